@@ -1,0 +1,196 @@
+#include "child.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <system_error>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+// Far beyond any honest run, even under the sanitizers; only a program that
+// waits for input it should not need ever reaches it.
+constexpr std::chrono::seconds deadline{60};
+
+[[noreturn]] void throw_errno(int error, const char *what)
+{
+	throw std::system_error(error, std::generic_category(), what);
+}
+
+void close_fd(int &fd)
+{
+	if (fd >= 0)
+		close(fd);
+	fd = -1;
+}
+
+// Sets up the child's descriptor TARGET from SOURCE: Child::closed,
+// Child::piped (a new pipe: the parent keeps PARENT_END, and CHILD_END is
+// the end to close in the parent once the child has it), or an open
+// descriptor to hand over.
+void wire(posix_spawn_file_actions_t &actions, int source, int target,
+          bool parent_writes, int &parent_end, int &child_end)
+{
+	if (source == Child::closed) {
+		posix_spawn_file_actions_addclose(&actions, target);
+		return;
+	}
+	if (source == Child::piped) {
+		int ends[2];
+		if (pipe2(ends, O_CLOEXEC) != 0)
+			throw_errno(errno, "pipe2");
+		parent_end = parent_writes ? ends[1] : ends[0];
+		child_end = parent_writes ? ends[0] : ends[1];
+		source = child_end;
+		// The test feeds input as the program takes it, never blocking on
+		// a full pipe while output waits to be read.
+		if (parent_writes && fcntl(parent_end, F_SETFL, O_NONBLOCK) != 0)
+			throw_errno(errno, "fcntl");
+	}
+	posix_spawn_file_actions_adddup2(&actions, source, target);
+}
+
+// Moves what FD has ready into OUT; closes FD when it ends.
+void drain(int &fd, std::string &out)
+{
+	char buf[65536];
+	ssize_t n = read(fd, buf, sizeof buf);
+	if (n > 0)
+		out.append(buf, static_cast<std::size_t>(n));
+	else if (n == 0 || errno != EINTR)
+		close_fd(fd);
+}
+
+} // namespace
+
+Child::Child(const Wiring &wiring)
+{
+	// A program that stops reading early must not kill the test with
+	// SIGPIPE; the test's write then fails with EPIPE, which is ignored.
+	std::signal(SIGPIPE, SIG_IGN);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	int child_ends[3] = {-1, -1, -1};
+	wire(actions, wiring.in, STDIN_FILENO, true, in_, child_ends[0]);
+	wire(actions, wiring.out, STDOUT_FILENO, false, out_, child_ends[1]);
+	wire(actions, piped, STDERR_FILENO, false, err_, child_ends[2]);
+
+	std::string path = PROGRAM_PATH;
+	std::vector<std::string> args = wiring.args;
+	std::vector<char *> argv{path.data()};
+	for (std::string &arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
+
+	int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(),
+	                     environ);
+	posix_spawn_file_actions_destroy(&actions);
+	for (int &fd : child_ends)
+		close_fd(fd);
+	if (rc != 0)
+		throw_errno(rc, "posix_spawn");
+}
+
+Child::~Child()
+{
+	close_fd(in_);
+	close_fd(out_);
+	close_fd(err_);
+	if (pid_ > 0) {
+		kill(pid_, SIGKILL);
+		waitpid(pid_, nullptr, 0);
+	}
+}
+
+void Child::write_in(std::string_view bytes)
+{
+	pending_in_.append(bytes);
+	while (!pending_in_.empty() && in_ >= 0)
+		if (!pump(deadline_ms()))
+			throw std::runtime_error("the program stopped reading");
+}
+
+void Child::close_in()
+{
+	// Whatever is still pending is delivered first.
+	write_in({});
+	close_fd(in_);
+}
+
+const std::string &Child::read_out(std::size_t count)
+{
+	while (outcome_.out.size() < count && out_ >= 0)
+		if (!pump(deadline_ms()))
+			throw std::runtime_error("no output before the deadline");
+	return outcome_.out;
+}
+
+Outcome Child::finish()
+{
+	close_in();
+	while (out_ >= 0 || err_ >= 0)
+		if (!pump(deadline_ms()))
+			throw std::runtime_error("the program did not end");
+	int wstatus = 0;
+	while (waitpid(pid_, &wstatus, 0) < 0)
+		if (errno != EINTR)
+			throw_errno(errno, "waitpid");
+	pid_ = -1;
+	outcome_.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
+	                                     : 128 + WTERMSIG(wstatus);
+	return outcome_;
+}
+
+int Child::deadline_ms()
+{
+	return static_cast<int>(
+	    std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count());
+}
+
+// Waits once for any stream to be ready and moves what it can: pending
+// input in, output out.  False if nothing happened before TIMEOUT_MS.
+bool Child::pump(int timeout_ms)
+{
+	pollfd fds[3] = {
+	    {pending_in_.empty() ? -1 : in_, POLLOUT, 0},
+	    {out_, POLLIN, 0},
+	    {err_, POLLIN, 0},
+	};
+	int ready = poll(fds, 3, timeout_ms);
+	if (ready < 0 && errno == EINTR)
+		return true;
+	if (ready < 0)
+		throw_errno(errno, "poll");
+	if (ready == 0)
+		return false;
+	if (fds[0].revents != 0) {
+		ssize_t n = write(in_, pending_in_.data(), pending_in_.size());
+		if (n > 0)
+			pending_in_.erase(0, static_cast<std::size_t>(n));
+		else if (n < 0 && errno == EPIPE) {
+			// The program has stopped reading; the rest is not for it.
+			pending_in_.clear();
+			close_fd(in_);
+		}
+	}
+	if (fds[1].revents != 0)
+		drain(out_, outcome_.out);
+	if (fds[2].revents != 0)
+		drain(err_, outcome_.err);
+	return true;
+}
+
+Outcome run(std::string_view input, std::vector<std::string> args)
+{
+	Child child({std::move(args)});
+	child.write_in(input);
+	return child.finish();
+}

@@ -1,0 +1,57 @@
+// Runs the program under test as a separate process, the way a shell or a
+// script would, with its standard streams wired as each test needs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+struct Outcome {
+	std::string out;
+	std::string err;
+	int status; // exit status, or 128 + signal number
+};
+
+class Child {
+public:
+	// Values for Wiring's descriptors besides an open descriptor to hand over.
+	static constexpr int piped = -1;
+	static constexpr int closed = -2;
+
+	struct Wiring {
+		std::vector<std::string> args;
+		int in = piped;
+		int out = piped;
+	};
+
+	explicit Child(const Wiring &wiring);
+	Child() : Child(Wiring{}) {}
+	~Child();
+	Child(const Child &) = delete;
+	Child &operator=(const Child &) = delete;
+
+	void write_in(std::string_view bytes);
+	void close_in();
+	// Reads standard output until it holds COUNT bytes or ends, and returns
+	// what has been read so far.  Gives up after a generous deadline, so a
+	// program that waits where it should not fails instead of hanging.
+	const std::string &read_out(std::size_t count);
+	// Ends the input, collects the rest of both outputs and the status.
+	Outcome finish();
+
+private:
+	static int deadline_ms();
+	bool pump(int timeout_ms);
+
+	pid_t pid_ = -1;
+	int in_ = -1;
+	int out_ = -1;
+	int err_ = -1;
+	std::string pending_in_;
+	Outcome outcome_{};
+};
+
+// Runs the program with INPUT on a pipe as its standard input.
+Outcome run(std::string_view input, std::vector<std::string> args = {});
