@@ -1,0 +1,16 @@
+// The least a run can cost: the same three system calls as the checker,
+// with no reading rules and no checks, linked statically.
+#include <unistd.h>
+
+int main()
+{
+	static const char prompt[] = "Enter the three sides: ";
+	static const char verdict[] =
+	    "The side lengths satisfy the triangle inequality.";
+	char buf[64];
+	if (write(STDOUT_FILENO, prompt, sizeof prompt - 1) < 0 ||
+	    read(STDIN_FILENO, buf, sizeof buf) < 0 ||
+	    write(STDOUT_FILENO, verdict, sizeof verdict - 1) < 0)
+		return 1;
+	return 0;
+}

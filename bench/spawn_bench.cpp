@@ -1,0 +1,95 @@
+// Times whole runs of programs, each spawned with a file as standard input
+// and standard output to /dev/null, round-robin so that drift in the
+// machine's speed falls on all alike.  hyperfine cannot redirect input
+// without a shell in between, whose start-up would dwarf a run this short.
+//
+//   spawn_bench RUNS INPUT PROGRAM...
+//
+// Prints a line per program: its path, then the mean and the median wall
+// time per run in microseconds.  (Peak memory is not taken here: a child of
+// posix_spawn inherits this process's high-water mark; use /usr/bin/time.)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+[[noreturn]] void die(const std::string &what)
+{
+	std::perror(("spawn_bench: " + what).c_str());
+	std::exit(1);
+}
+
+double run_once(const char *program, const char *input, int devnull)
+{
+	int in = open(input, O_RDONLY | O_CLOEXEC);
+	if (in < 0)
+		die(input);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+	posix_spawn_file_actions_adddup2(&actions, devnull, STDOUT_FILENO);
+	char *argv[] = {const_cast<char *>(program), nullptr};
+
+	auto start = std::chrono::steady_clock::now();
+	pid_t pid = 0;
+	if (int rc = posix_spawn(&pid, program, &actions, nullptr, argv, environ))
+		die(std::string(program) + ": " + std::to_string(rc));
+	int status = 0;
+	if (waitpid(pid, &status, 0) < 0)
+		die("waitpid");
+	auto stop = std::chrono::steady_clock::now();
+
+	posix_spawn_file_actions_destroy(&actions);
+	close(in);
+	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+		std::fprintf(stderr, "spawn_bench: %s failed\n", program);
+		std::exit(1);
+	}
+	return std::chrono::duration<double, std::micro>(stop - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc < 4) {
+		std::fprintf(stderr, "usage: spawn_bench RUNS INPUT PROGRAM...\n");
+		return 2;
+	}
+	int runs = std::atoi(argv[1]);
+	const char *input = argv[2];
+	int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	if (devnull < 0)
+		die("/dev/null");
+
+	std::size_t count = static_cast<std::size_t>(argc - 3);
+	std::vector<std::vector<double>> times(count);
+	for (std::size_t i = 0; i < count; ++i) // warm the page cache
+		run_once(argv[3 + i], input, devnull);
+	for (int r = 0; r < runs; ++r) {
+		for (std::size_t i = 0; i < count; ++i) {
+			times[i].push_back(run_once(argv[3 + i], input, devnull));
+		}
+	}
+	for (std::size_t i = 0; i < count; ++i) {
+		std::vector<double> &t = times[i];
+		std::sort(t.begin(), t.end());
+		double sum = 0;
+		for (double x : t)
+			sum += x;
+		std::printf("%s\t%.1f\t%.1f\n", argv[3 + i],
+		            sum / static_cast<double>(t.size()), t[t.size() / 2]);
+	}
+	return 0;
+}
