@@ -147,23 +147,28 @@ public:
 	}
 
 private:
+	// End of input is final: at a terminal, reading on after Ctrl-D
+	// would wait for another line.
 	bool refill()
 	{
-		for (;;) {
+		while (!at_end_) {
 			ssize_t n = read(STDIN_FILENO, buf_, sizeof buf_);
 			if (n >= 0) {
 				pos_ = buf_;
 				end_ = buf_ + n;
-				return n > 0;
+				at_end_ = n == 0;
+				return !at_end_;
 			}
 			if (errno != EINTR)
 				fail("cannot read standard input", std::strerror(errno));
 		}
+		return false;
 	}
 
 	char buf_[128 * 1024];
 	const char *pos_ = buf_;
 	const char *end_ = buf_;
+	bool at_end_ = false;
 };
 
 Input input;

@@ -1,0 +1,128 @@
+// The program at a real terminal, as a person uses it: what the screen
+// shows is the pseudo-terminal's output, echo of the typing included.
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string prompt = "Enter the three sides: ";
+
+class Terminal : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		// A terminal in its usual cooked mode: echo, lines, Ctrl-D.
+		pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+		if (pid_ < 0)
+			throw std::runtime_error("forkpty failed");
+		if (pid_ == 0) {
+			execl(PROGRAM_PATH, PROGRAM_PATH, static_cast<char *>(nullptr));
+			_exit(127);
+		}
+	}
+
+	void TearDown() override
+	{
+		close(master_);
+		if (pid_ > 0) {
+			kill(pid_, SIGKILL);
+			waitpid(pid_, nullptr, 0);
+		}
+	}
+
+	void type(const std::string &keys)
+	{
+		if (write(master_, keys.data(), keys.size()) !=
+		    static_cast<ssize_t>(keys.size()))
+			throw std::runtime_error("cannot type at the terminal");
+	}
+
+	// The screen so far, once it ends with TAIL.
+	const std::string &screen_until(const std::string &tail)
+	{
+		return read_screen([&] { return screen_.ends_with(tail); });
+	}
+
+	// Reads the rest of the screen until the program is gone.
+	int exit_status()
+	{
+		read_screen([] { return false; });
+		int status = 0;
+		waitpid(pid_, &status, 0);
+		pid_ = -1;
+		return WIFEXITED(status) ? WEXITSTATUS(status)
+		                         : 128 + WTERMSIG(status);
+	}
+
+private:
+	// Reads what the terminal shows until DONE holds or the program has
+	// closed the terminal.  A generous deadline turns a hang into a failure.
+	template <class Done>
+	const std::string &read_screen(Done done)
+	{
+		auto deadline =
+		    std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (!done() && !closed_) {
+			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			    deadline - std::chrono::steady_clock::now());
+			pollfd fd{master_, POLLIN, 0};
+			if (left.count() <= 0 ||
+			    poll(&fd, 1, static_cast<int>(left.count())) == 0)
+				break;
+			char buf[256];
+			ssize_t n = read(master_, buf, sizeof buf);
+			if (n > 0)
+				screen_.append(buf, static_cast<std::size_t>(n));
+			else if (n == 0 || errno != EINTR) // EIO: the program is gone
+				closed_ = true;
+		}
+		return screen_;
+	}
+
+	pid_t pid_ = -1;
+	int master_ = -1;
+	std::string screen_;
+	bool closed_ = false;
+};
+
+TEST_F(Terminal, VerdictFollowsTheEchoedLine)
+{
+	EXPECT_EQ(screen_until(prompt), prompt);
+	type("3 4 5\n");
+	const std::string verdict = "The side lengths satisfy the triangle inequality.";
+	EXPECT_EQ(screen_until(verdict), prompt + "3 4 5\r\n" + verdict);
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(Terminal, SidesOverTwoLines)
+{
+	EXPECT_EQ(screen_until(prompt), prompt);
+	type("1 2\n");
+	EXPECT_EQ(screen_until("1 2\r\n"), prompt + "1 2\r\n");
+	type("4\n");
+	const std::string verdict = "A triangle is not possible with such side lengths.";
+	EXPECT_EQ(screen_until(verdict), prompt + "1 2\r\n4\r\n" + verdict);
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(Terminal, CtrlDAtThePromptEndsTheInput)
+{
+	EXPECT_EQ(screen_until(prompt), prompt);
+	type("\x04");
+	const std::string message = "triangle_validity_by_sides: side 1: input ended\r\n";
+	EXPECT_EQ(screen_until(message), prompt + message);
+	EXPECT_EQ(exit_status(), 1);
+}
+
+} // namespace
