@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The manual page renders without a single warning.  Usage: man_page_test.sh PAGE
+set -euo pipefail
+warnings=$(groff -man -ww -z "$1" 2>&1)
+if [ -n "$warnings" ]; then
+	printf '%s\n' "$warnings" >&2
+	exit 1
+fi

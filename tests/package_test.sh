@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and packages it as a .deb, then
+# checks that each holds the program and its manual page, and that the
+# program they hold runs.  Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check_prefix() {
+	local prefix=$1 out
+	gzip -t "$prefix/share/man/man1/triangle_validity_by_sides.1.gz"
+	out=$(printf '3 4 5\n' | "$prefix/bin/triangle_validity_by_sides")
+	if [ "$out" != "Enter the three sides: The side lengths satisfy the triangle inequality." ]; then
+		echo "$prefix/bin/triangle_validity_by_sides wrote: $out" >&2
+		exit 1
+	fi
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check_prefix "$work/prefix"
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
+deb=$(echo "$work"/deb/*.deb)
+[ "$(dpkg-deb -f "$deb" Package)" = triangle-validity-by-sides ]
+dpkg-deb -f "$deb" Version Maintainer Description
+dpkg-deb -x "$deb" "$work/root"
+check_prefix "$work/root/usr"
+echo "installed and packaged: $(basename "$deb")"
