@@ -38,8 +38,8 @@ constexpr std::string_view not_possible =
 {
 	char line[256];
 	std::size_t len = 0;
-	for (std::string_view part : {program_name, std::string_view(": "), what,
-	                              std::string_view(": "), cause}) {
+	for (std::string_view part : {program_name, std::string_view(": "),
+	                              what, std::string_view(": "), cause}) {
 		std::size_t n = std::min(part.size(), sizeof line - 1 - len);
 		std::memcpy(line + len, part.data(), n);
 		len += n;
@@ -57,7 +57,8 @@ void write_out(std::string_view text)
 		if (n < 0) {
 			if (errno == EINTR)
 				continue;
-			fail("cannot write standard output", std::strerror(errno));
+			fail("cannot write standard output",
+			     std::strerror(errno));
 		}
 		text.remove_prefix(static_cast<std::size_t>(n));
 	}
@@ -65,7 +66,10 @@ void write_out(std::string_view text)
 
 // The white space that scanf's "%d" skips in the C locale.
 struct Space {
-	static bool holds(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+	static bool holds(int c)
+	{
+		return c == ' ' || (c >= '\t' && c <= '\r');
+	}
 #ifdef __SSE2__
 	static int holds16(__m128i v)
 	{
@@ -160,7 +164,8 @@ private:
 				return !at_end_;
 			}
 			if (errno != EINTR)
-				fail("cannot read standard input", std::strerror(errno));
+				fail("cannot read standard input",
+				     std::strerror(errno));
 		}
 		return false;
 	}

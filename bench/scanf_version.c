@@ -1,4 +1,9 @@
-/* What a user might write first: stdio and scanf. */
+/*
+ * What a user might write first: stdio and scanf, unchecked as such code
+ * usually is.  It is a yardstick, not a model.
+ */
+/* NOLINTBEGIN(cert-err33-c,cert-err34-c,readability-isolate-declaration,clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
+ */
 #include <stdio.h>
 
 int main(void)
@@ -17,3 +22,5 @@ int main(void)
 		printf("A triangle is not possible with such side lengths.");
 	return 0;
 }
+/* NOLINTEND(cert-err33-c,cert-err34-c,readability-isolate-declaration,clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
+ */

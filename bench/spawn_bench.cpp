@@ -9,18 +9,18 @@
 // time per run in microseconds.  (Peak memory is not taken here: a child of
 // posix_spawn inherits this process's high-water mark; use /usr/bin/time.)
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace {
 
@@ -43,7 +43,8 @@ double run_once(const char *program, const char *input, int devnull)
 
 	auto start = std::chrono::steady_clock::now();
 	pid_t pid = 0;
-	if (int rc = posix_spawn(&pid, program, &actions, nullptr, argv, environ))
+	if (int rc =
+	        posix_spawn(&pid, program, &actions, nullptr, argv, environ))
 		die(std::string(program) + ": " + std::to_string(rc));
 	int status = 0;
 	if (waitpid(pid, &status, 0) < 0)
@@ -53,7 +54,7 @@ double run_once(const char *program, const char *input, int devnull)
 	posix_spawn_file_actions_destroy(&actions);
 	close(in);
 	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-		std::fprintf(stderr, "spawn_bench: %s failed\n", program);
+		(void)std::fprintf(stderr, "spawn_bench: %s failed\n", program);
 		std::exit(1);
 	}
 	return std::chrono::duration<double, std::micro>(stop - start).count();
@@ -64,22 +65,33 @@ double run_once(const char *program, const char *input, int devnull)
 int main(int argc, char **argv)
 {
 	if (argc < 4) {
-		std::fprintf(stderr, "usage: spawn_bench RUNS INPUT PROGRAM...\n");
+		(void)std::fprintf(
+		    stderr, "usage: spawn_bench RUNS INPUT PROGRAM...\n");
 		return 2;
 	}
-	int runs = std::atoi(argv[1]);
+	int runs = 0;
+	std::string_view runs_arg = argv[1];
+	auto [end, error] = std::from_chars(
+	    runs_arg.data(), runs_arg.data() + runs_arg.size(), runs);
+	if (error != std::errc() || end != runs_arg.data() + runs_arg.size() ||
+	    runs < 1) {
+		(void)std::fprintf(
+		    stderr, "spawn_bench: RUNS: not a positive number\n");
+		return 2;
+	}
 	const char *input = argv[2];
 	int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
 	if (devnull < 0)
 		die("/dev/null");
 
-	std::size_t count = static_cast<std::size_t>(argc - 3);
+	auto count = static_cast<std::size_t>(argc - 3);
 	std::vector<std::vector<double>> times(count);
 	for (std::size_t i = 0; i < count; ++i) // warm the page cache
 		run_once(argv[3 + i], input, devnull);
 	for (int r = 0; r < runs; ++r) {
 		for (std::size_t i = 0; i < count; ++i) {
-			times[i].push_back(run_once(argv[3 + i], input, devnull));
+			times[i].push_back(
+			    run_once(argv[3 + i], input, devnull));
 		}
 	}
 	for (std::size_t i = 0; i < count; ++i) {
@@ -88,8 +100,9 @@ int main(int argc, char **argv)
 		double sum = 0;
 		for (double x : t)
 			sum += x;
-		std::printf("%s\t%.1f\t%.1f\n", argv[3 + i],
-		            sum / static_cast<double>(t.size()), t[t.size() / 2]);
+		(void)std::printf("%s\t%.1f\t%.1f\n", argv[3 + i],
+		                  sum / static_cast<double>(t.size()),
+		                  t[t.size() / 2]);
 	}
 	return 0;
 }

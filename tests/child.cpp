@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
 namespace {
 
 // Far beyond any honest run, even under the sanitizers; only a program that
@@ -49,9 +47,10 @@ void wire(posix_spawn_file_actions_t &actions, int source, int target,
 		parent_end = parent_writes ? ends[1] : ends[0];
 		child_end = parent_writes ? ends[0] : ends[1];
 		source = child_end;
-		// The test feeds input as the program takes it, never blocking on
-		// a full pipe while output waits to be read.
-		if (parent_writes && fcntl(parent_end, F_SETFL, O_NONBLOCK) != 0)
+		// The test feeds input as the program takes it, never blocking
+		// on a full pipe while output waits to be read.
+		if (parent_writes &&
+		    fcntl(parent_end, F_SETFL, O_NONBLOCK) != 0)
 			throw_errno(errno, "fcntl");
 	}
 	posix_spawn_file_actions_adddup2(&actions, source, target);
@@ -74,7 +73,8 @@ Child::Child(const Wiring &wiring)
 {
 	// A program that stops reading early must not kill the test with
 	// SIGPIPE; the test's write then fails with EPIPE, which is ignored.
-	std::signal(SIGPIPE, SIG_IGN);
+	if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR)
+		throw_errno(errno, "signal");
 
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
@@ -90,8 +90,8 @@ Child::Child(const Wiring &wiring)
 		argv.push_back(arg.data());
 	argv.push_back(nullptr);
 
-	int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(),
-	                     environ);
+	int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr,
+	                     argv.data(), environ);
 	posix_spawn_file_actions_destroy(&actions);
 	for (int &fd : child_ends)
 		close_fd(fd);
@@ -129,7 +129,8 @@ const std::string &Child::read_out(std::size_t count)
 {
 	while (outcome_.out.size() < count && out_ >= 0)
 		if (!pump(deadline_ms()))
-			throw std::runtime_error("no output before the deadline");
+			throw std::runtime_error(
+			    "no output before the deadline");
 	return outcome_.out;
 }
 
@@ -144,15 +145,16 @@ Outcome Child::finish()
 		if (errno != EINTR)
 			throw_errno(errno, "waitpid");
 	pid_ = -1;
-	outcome_.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-	                                     : 128 + WTERMSIG(wstatus);
+	outcome_.status =
+	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 	return outcome_;
 }
 
 int Child::deadline_ms()
 {
 	return static_cast<int>(
-	    std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count());
+	    std::chrono::duration_cast<std::chrono::milliseconds>(deadline)
+	        .count());
 }
 
 // Waits once for any stream to be ready and moves what it can: pending
@@ -176,7 +178,7 @@ bool Child::pump(int timeout_ms)
 		if (n > 0)
 			pending_in_.erase(0, static_cast<std::size_t>(n));
 		else if (n < 0 && errno == EPIPE) {
-			// The program has stopped reading; the rest is not for it.
+			// The program has stopped reading: drop the rest.
 			pending_in_.clear();
 			close_fd(in_);
 		}

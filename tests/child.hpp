@@ -16,7 +16,8 @@ struct Outcome {
 
 class Child {
 public:
-	// Values for Wiring's descriptors besides an open descriptor to hand over.
+	// Values for Wiring's descriptors besides an open descriptor to hand
+	// over.
 	static constexpr int piped = -1;
 	static constexpr int closed = -2;
 

@@ -4,7 +4,6 @@
 #include "child.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +44,8 @@ public:
 	InputFile(const InputFile &) = delete;
 	InputFile &operator=(const InputFile &) = delete;
 
-	int fd() const { return fd_; }
-	off_t offset() const { return lseek(fd_, 0, SEEK_CUR); }
+	[[nodiscard]] int fd() const { return fd_; }
+	[[nodiscard]] off_t offset() const { return lseek(fd_, 0, SEEK_CUR); }
 
 private:
 	int fd_;
@@ -114,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"3\n4\n5\n", yes}, Case{"+3 +4 +5", yes},
                     Case{"3+4+5", yes}, Case{"3-4-5", no},
                     Case{"\v\f\r\t 3\r\n4\f\f5", yes},
-                    Case{"3 4 5 99", yes},  // 99 is never read
-                    Case{"3 4 5x,", yes},   // nor what ends the third side
-                    Case{"3 4 5", yes},     // input may end at the last digit
+                    Case{"3 4 5 99", yes}, // 99 is never read
+                    Case{"3 4 5x,", yes},  // nor what ends the third side
+                    Case{"3 4 5", yes},    // input may end at the last digit
                     Case{"-0 +0 0", yes},
                     Case{"00000000000000000000007 7 7", yes},
                     Case{"-00000000000000000002147483648 -1 0", no},
@@ -131,13 +130,13 @@ TEST_P(BadInput, WritesOnlyThePromptAndOneLineOnStandardError)
 	expect_error(run(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ended, BadInput,
-    testing::Values(Case{"", "side 1: input ended"},
-                    Case{" \n\t\r", "side 1: input ended"},
-                    Case{"3", "side 2: input ended"},
-                    Case{"3 4", "side 3: input ended"},
-                    Case{"3 4 \n", "side 3: input ended"}));
+INSTANTIATE_TEST_SUITE_P(Ended, BadInput,
+                         testing::Values(Case{"", "side 1: input ended"},
+                                         Case{" \n\t\r", "side 1: input ended"},
+                                         Case{"3", "side 2: input ended"},
+                                         Case{"3 4", "side 3: input ended"},
+                                         Case{"3 4 \n",
+                                              "side 3: input ended"}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotWhole, BadInput,
@@ -149,17 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"+-3 4 5", "side 1: not a whole number"},
                     Case{"3 + 4 5", "side 2: not a whole number"},
                     Case{"3 4 -", "side 3: not a whole number"},
-                    Case{std::string("\0 4 5", 5), "side 1: not a whole number"}));
+                    Case{std::string("\0 4 5", 5),
+                         "side 1: not a whole number"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, BadInput,
-    testing::Values(Case{"2147483648 1 1", "side 1: " + out_of_range},
-                    Case{"1 -2147483649 1", "side 2: " + out_of_range},
-                    Case{"1 1 " + std::string(30, '9'), "side 3: " + out_of_range},
-                    Case{"1 1 -" + std::string(30, '9'), "side 3: " + out_of_range},
-                    Case{"1 1 4294967298", "side 3: " + out_of_range},
-                    Case{"1 1 0000000000002147483648", "side 3: " + out_of_range},
-                    Case{"+2147483648 1 1", "side 1: " + out_of_range}));
+    testing::Values(
+        Case{"2147483648 1 1", "side 1: " + out_of_range},
+        Case{"1 -2147483649 1", "side 2: " + out_of_range},
+        Case{"1 1 " + std::string(30, '9'), "side 3: " + out_of_range},
+        Case{"1 1 -" + std::string(30, '9'), "side 3: " + out_of_range},
+        Case{"1 1 4294967298", "side 3: " + out_of_range},
+        Case{"1 1 0000000000002147483648", "side 3: " + out_of_range},
+        Case{"+2147483648 1 1", "side 1: " + out_of_range}));
 
 TEST(Arguments, AreIgnored)
 {
@@ -171,13 +172,16 @@ TEST(Arguments, AreIgnored)
 // and the start of the next must come out whole.
 TEST(FileInput, SidesAcrossReadBoundaries)
 {
-	const std::size_t pads[] = {4095,   4096,   4097,   65535,  65536, 131070,
-	                            131071, 131072, 262142, 262143, 262144};
+	const std::size_t pads[] = {4095,   4096,   4097,   65535,
+	                            65536,  131070, 131071, 131072,
+	                            262142, 262143, 262144};
 	for (std::size_t pad : pads) {
 		for (char filler : {' ', '0'}) {
-			SCOPED_TRACE(testing::Message() << pad << " of '" << filler << "'");
+			SCOPED_TRACE(testing::Message()
+			             << pad << " of '" << filler << "'");
 			// Split anywhere, 100 reads as 10 and 0 or 1 and 00.
-			InputFile file(std::string(pad, filler) + "100 60 50 more");
+			InputFile file(std::string(pad, filler) +
+			               "100 60 50 more");
 			expect_verdict(run_on_file(file), yes);
 		}
 	}
@@ -230,7 +234,10 @@ struct StreamFailure {
 	std::string message;
 };
 
-void PrintTo(const StreamFailure &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StreamFailure &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class Streams : public testing::TestWithParam<StreamFailure> {};
 
@@ -240,9 +247,9 @@ TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 	Child::Wiring wiring;
 	int in_fd = -1;
 	int out_fd = -1;
-	if (c.in_path)
+	if (c.in_path != nullptr)
 		wiring.in = in_fd = open_or_throw(c.in_path, O_RDONLY);
-	if (c.out_path)
+	if (c.out_path != nullptr)
 		wiring.out = out_fd = open_or_throw(c.out_path, O_WRONLY);
 	if (c.close_in)
 		wiring.in = Child::closed;
@@ -287,8 +294,8 @@ std::string random_input(std::mt19937 &rng)
 		if (chance(70))
 			return std::uniform_int_distribution<int>(-1, 20)(rng);
 		if (chance(50))
-			return std::uniform_int_distribution<int>(INT32_MIN,
-			                                          INT32_MAX)(rng);
+			return std::uniform_int_distribution<int>(
+			    INT32_MIN, INT32_MAX)(rng);
 		// Near either bound, where sums of two sides overflow int.
 		int near = std::uniform_int_distribution<int>(0, 3)(rng);
 		return chance(50) ? INT32_MAX - near : INT32_MIN + near;
@@ -307,9 +314,13 @@ std::string random_input(std::mt19937 &rng)
 			while (chance(15))
 				token += '0';
 			token += std::to_string(value);
-			// Digits run on into the number before; keep it within int.
-			if (!text.empty() && std::isdigit(static_cast<unsigned char>(text.back())) &&
-			    std::isdigit(static_cast<unsigned char>(token.front())))
+			// Digits next to digits would join into one number,
+			// perhaps beyond int.
+			auto digit = [](char c) {
+				return c >= '0' && c <= '9';
+			};
+			if (!text.empty() && digit(text.back()) &&
+			    digit(token.front()))
 				text += pick(" \t\n\v\f\r");
 			text += token;
 		} else if (chance(50)) {
@@ -332,18 +343,23 @@ TEST_P(Differential, AgreesWithTheCLibrarysReading)
 		int side1 = 0;
 		int side2 = 0;
 		int side3 = 0;
-		int read =
-		    std::max(0, std::sscanf(text.c_str(), "%d %d %d", &side1,
-		                            &side2, &side3));
+		// The C library's reading is the reference here.
+		// NOLINTNEXTLINE(cert-err34-c)
+		int read = std::max(0, std::sscanf(text.c_str(), "%d %d %d",
+		                                   &side1, &side2, &side3));
 		Outcome got = run(text);
 		if (read == 3) {
-			std::int64_t a = side1, b = side2, c = side3;
+			std::int64_t a = side1;
+			std::int64_t b = side2;
+			std::int64_t c = side3;
 			bool ok = a + b >= c && a + c >= b && b + c >= a;
 			expect_verdict(got, ok ? yes : no);
 		} else {
-			std::string side = "side " + std::to_string(read + 1) + ": ";
+			std::string side =
+			    "side " + std::to_string(read + 1) + ": ";
 			EXPECT_TRUE(got.err == name + side + "input ended\n" ||
-			            got.err == name + side + "not a whole number\n")
+			            got.err ==
+			                name + side + "not a whole number\n")
 			    << got.err;
 			EXPECT_EQ(got.out, prompt);
 			EXPECT_EQ(got.status, 1);

@@ -27,7 +27,8 @@ protected:
 		if (pid_ < 0)
 			throw std::runtime_error("forkpty failed");
 		if (pid_ == 0) {
-			execl(PROGRAM_PATH, PROGRAM_PATH, static_cast<char *>(nullptr));
+			execl(PROGRAM_PATH, PROGRAM_PATH,
+			      static_cast<char *>(nullptr));
 			_exit(127);
 		}
 	}
@@ -41,7 +42,7 @@ protected:
 		}
 	}
 
-	void type(const std::string &keys)
+	void type(const std::string &keys) const
 	{
 		if (write(master_, keys.data(), keys.size()) !=
 		    static_cast<ssize_t>(keys.size()))
@@ -67,14 +68,16 @@ protected:
 
 private:
 	// Reads what the terminal shows until DONE holds or the program has
-	// closed the terminal.  A generous deadline turns a hang into a failure.
+	// closed the terminal.  A generous deadline turns a hang into a
+	// failure.
 	template <class Done>
 	const std::string &read_screen(Done done)
 	{
 		auto deadline =
 		    std::chrono::steady_clock::now() + std::chrono::seconds(60);
 		while (!done() && !closed_) {
-			auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			auto left = std::chrono::duration_cast<
+			    std::chrono::milliseconds>(
 			    deadline - std::chrono::steady_clock::now());
 			pollfd fd{master_, POLLIN, 0};
 			if (left.count() <= 0 ||
@@ -83,8 +86,10 @@ private:
 			char buf[256];
 			ssize_t n = read(master_, buf, sizeof buf);
 			if (n > 0)
-				screen_.append(buf, static_cast<std::size_t>(n));
-			else if (n == 0 || errno != EINTR) // EIO: the program is gone
+				screen_.append(buf,
+				               static_cast<std::size_t>(n));
+			else if (n == 0 ||
+			         errno != EINTR) // EIO: the program is gone
 				closed_ = true;
 		}
 		return screen_;
@@ -100,7 +105,8 @@ TEST_F(Terminal, VerdictFollowsTheEchoedLine)
 {
 	EXPECT_EQ(screen_until(prompt), prompt);
 	type("3 4 5\n");
-	const std::string verdict = "The side lengths satisfy the triangle inequality.";
+	const std::string verdict =
+	    "The side lengths satisfy the triangle inequality.";
 	EXPECT_EQ(screen_until(verdict), prompt + "3 4 5\r\n" + verdict);
 	EXPECT_EQ(exit_status(), 0);
 }
@@ -111,7 +117,8 @@ TEST_F(Terminal, SidesOverTwoLines)
 	type("1 2\n");
 	EXPECT_EQ(screen_until("1 2\r\n"), prompt + "1 2\r\n");
 	type("4\n");
-	const std::string verdict = "A triangle is not possible with such side lengths.";
+	const std::string verdict =
+	    "A triangle is not possible with such side lengths.";
 	EXPECT_EQ(screen_until(verdict), prompt + "1 2\r\n4\r\n" + verdict);
 	EXPECT_EQ(exit_status(), 0);
 }
@@ -120,7 +127,8 @@ TEST_F(Terminal, CtrlDAtThePromptEndsTheInput)
 {
 	EXPECT_EQ(screen_until(prompt), prompt);
 	type("\x04");
-	const std::string message = "triangle_validity_by_sides: side 1: input ended\r\n";
+	const std::string message =
+	    "triangle_validity_by_sides: side 1: input ended\r\n";
 	EXPECT_EQ(screen_until(message), prompt + message);
 	EXPECT_EQ(exit_status(), 1);
 }
