@@ -16,7 +16,6 @@
 #include <limits>
 #include <string_view>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -137,8 +136,9 @@ public:
 	template <class Class>
 	void skip_all()
 	{
-		while ((pos_ = skip<Class>(pos_, end_)) == end_ && refill()) {
-		}
+		pos_ = skip<Class>(pos_, end_);
+		while (pos_ == end_ && refill())
+			pos_ = skip<Class>(pos_, end_);
 	}
 
 	// Gives back what was read past the last consumed byte, where the
