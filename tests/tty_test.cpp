@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <poll.h>
 #include <pty.h>
@@ -101,36 +103,56 @@ private:
 	bool closed_ = false;
 };
 
-TEST_F(Terminal, VerdictFollowsTheEchoedLine)
+// What a person types, step by step, and what each step adds to the screen.
+struct Step {
+	std::string keys;
+	std::string shows;
+};
+
+struct Session {
+	const char *name;
+	std::vector<Step> steps;
+	int status;
+};
+
+void PrintTo(const Session &session, std::ostream *os)
 {
-	EXPECT_EQ(screen_until(prompt), prompt);
-	type("3 4 5\n");
-	const std::string verdict =
-	    "The side lengths satisfy the triangle inequality.";
-	EXPECT_EQ(screen_until(verdict), prompt + "3 4 5\r\n" + verdict);
-	EXPECT_EQ(exit_status(), 0);
+	*os << session.name;
 }
 
-TEST_F(Terminal, SidesOverTwoLines)
+class Typing : public Terminal, public testing::WithParamInterface<Session> {};
+
+TEST_P(Typing, ScreenShowsPromptEchoAndAnswer)
 {
-	EXPECT_EQ(screen_until(prompt), prompt);
-	type("1 2\n");
-	EXPECT_EQ(screen_until("1 2\r\n"), prompt + "1 2\r\n");
-	type("4\n");
-	const std::string verdict =
-	    "A triangle is not possible with such side lengths.";
-	EXPECT_EQ(screen_until(verdict), prompt + "1 2\r\n4\r\n" + verdict);
-	EXPECT_EQ(exit_status(), 0);
+	// The prompt is on the screen before anything is typed.
+	std::string expected = prompt;
+	EXPECT_EQ(screen_until(prompt), expected);
+	for (const Step &step : GetParam().steps) {
+		type(step.keys);
+		expected += step.shows;
+		EXPECT_EQ(screen_until(step.shows), expected);
+	}
+	EXPECT_EQ(exit_status(), GetParam().status);
 }
 
-TEST_F(Terminal, CtrlDAtThePromptEndsTheInput)
-{
-	EXPECT_EQ(screen_until(prompt), prompt);
-	type("\x04");
-	const std::string message =
-	    "triangle_validity_by_sides: side 1: input ended\r\n";
-	EXPECT_EQ(screen_until(message), prompt + message);
-	EXPECT_EQ(exit_status(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(
+    People, Typing,
+    testing::Values(
+        // The terminal echoes Enter, so the verdict stands on the next line.
+        Session{
+            "OneLine",
+            {{"3 4 5\n",
+              "3 4 5\r\nThe side lengths satisfy the triangle inequality."}},
+            0},
+        Session{"TwoLines",
+                {{"1 2\n", "1 2\r\n"},
+                 {"4\n",
+                  "4\r\nA triangle is not possible with such side lengths."}},
+                0},
+        Session{
+            "CtrlDAtThePrompt",
+            {{"\x04", "triangle_validity_by_sides: side 1: input ended\r\n"}},
+            1}),
+    [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace
