@@ -16,6 +16,7 @@
 #include <limits>
 #include <string_view>
 
+#include <poll.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -31,22 +32,88 @@ constexpr std::string_view satisfied =
 constexpr std::string_view not_possible =
     "A triangle is not possible with such side lengths.";
 
-// Writes "triangle_validity_by_sides: WHAT: CAUSE\n" in one write, so that
-// the line is not interleaved with other writers, and exits with status 1.
+// One line for standard error, "triangle_validity_by_sides: WHAT: CAUSE"
+// and what is added to it, cut short rather than overflowing.
+class Message {
+public:
+	Message(std::string_view what, std::string_view cause)
+	{
+		for (std::string_view part :
+		     {program_name, std::string_view(": "), what,
+		      std::string_view(": "), cause})
+			add(part);
+	}
+
+	void add(std::string_view text)
+	{
+		std::size_t n = std::min(text.size(), sizeof line_ - 1 - len_);
+		std::memcpy(line_ + len_, text.data(), n);
+		len_ += n;
+	}
+
+	// Adds TEXT as GNU tools quote what they were given: in single quotes,
+	// with C escapes for the quote, the backslash and every byte that is
+	// not printable ASCII, so that input can neither break the line nor
+	// reach the terminal as a control sequence.
+	void add_quoted(std::string_view text, bool cut)
+	{
+		add("'");
+		for (char c : text)
+			add_escaped(static_cast<unsigned char>(c));
+		add(cut ? "...'" : "'");
+	}
+
+	// Writes the line in one write, so that it is not interleaved with
+	// other writers, and exits with status 1.
+	[[noreturn]] void write_and_exit()
+	{
+		line_[len_++] = '\n';
+		// Nothing is left to tell if standard error itself fails.
+		[[maybe_unused]] ssize_t ignored =
+		    write(STDERR_FILENO, line_, len_);
+		_exit(1);
+	}
+
+private:
+	void add_escaped(unsigned char c)
+	{
+		static constexpr std::string_view named = "\\a\\b\\t\\n\\v\\f\\r";
+		if (c >= '\a' && c <= '\r') {
+			add(named.substr(2 * static_cast<std::size_t>(c - '\a'),
+			                 2));
+		} else if (c == '\'' || c == '\\') {
+			const char escaped[] = {'\\', static_cast<char>(c)};
+			add({escaped, 2});
+		} else if (c >= ' ' && c <= '~') {
+			const char plain = static_cast<char>(c);
+			add({&plain, 1});
+		} else {
+			const char octal[] = {
+			    '\\', static_cast<char>('0' + (c >> 6)),
+			    static_cast<char>('0' + ((c >> 3) & 7)),
+			    static_cast<char>('0' + (c & 7))};
+			add({octal, 4});
+		}
+	}
+
+	// Room for the longest line: a quote of 32 bytes, each escaped.
+	char line_[256];
+	std::size_t len_ = 0;
+};
+
 [[noreturn]] void fail(std::string_view what, std::string_view cause)
 {
-	char line[256];
-	std::size_t len = 0;
-	for (std::string_view part : {program_name, std::string_view(": "),
-	                              what, std::string_view(": "), cause}) {
-		std::size_t n = std::min(part.size(), sizeof line - 1 - len);
-		std::memcpy(line + len, part.data(), n);
-		len += n;
-	}
-	line[len++] = '\n';
-	// Nothing is left to tell if standard error itself fails.
-	[[maybe_unused]] ssize_t ignored = write(STDERR_FILENO, line, len);
-	_exit(1);
+	Message(what, cause).write_and_exit();
+}
+
+// Waits until FD is ready for EVENTS: a caller may hand over a stream in
+// non-blocking mode, where a slow writer or reader is no failure.
+void wait_for(int fd, short events, std::string_view what)
+{
+	pollfd ready{fd, events, 0};
+	while (poll(&ready, 1, -1) < 0)
+		if (errno != EINTR)
+			fail(what, std::strerror(errno));
 }
 
 void write_out(std::string_view text)
@@ -54,10 +121,13 @@ void write_out(std::string_view text)
 	while (!text.empty()) {
 		ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
 		if (n < 0) {
-			if (errno == EINTR)
-				continue;
-			fail("cannot write standard output",
-			     std::strerror(errno));
+			constexpr std::string_view what =
+			    "cannot write standard output";
+			if (errno == EAGAIN)
+				wait_for(STDOUT_FILENO, POLLOUT, what);
+			else if (errno != EINTR)
+				fail(what, std::strerror(errno));
+			continue;
 		}
 		text.remove_prefix(static_cast<std::size_t>(n));
 	}
@@ -121,6 +191,8 @@ bool is_digit(int c)
 class Input {
 public:
 	static constexpr int end_of_input = -1;
+	// How much of a rejected side a message shows.
+	static constexpr std::size_t shown = 32;
 
 	// The next byte, without consuming it, or end_of_input.
 	int peek()
@@ -141,31 +213,78 @@ public:
 			pos_ = skip<Class>(pos_, end_);
 	}
 
-	// Gives back what was read past the last consumed byte, where the
-	// input can seek, so that whatever follows the sides stays unread for
-	// the next reader of a shared file, as exit(3) does for stdio streams.
-	void unread_rest() const
+	// Marks where a side's text begins, for the message and the offset
+	// if the side is rejected.
+	void mark()
 	{
-		if (pos_ != end_)
-			lseek(STDIN_FILENO, -(end_ - pos_), SEEK_CUR);
+		mark_ = consumed();
+		mark_pos_ = pos_;
+		kept_len_ = 0;
 	}
 
+	// The side's text from the mark up to white space, as far as it has
+	// been read: a message must not wait for input.  CUT tells whether
+	// more than Input::shown bytes of it were there.
+	std::string_view marked_text(bool &cut)
+	{
+		keep_marked();
+		std::string_view text(kept_, kept_len_);
+		text = {text.begin(),
+		        std::find_if(text.begin(), text.end(), [](char c) {
+			        return Space::holds(
+			            static_cast<unsigned char>(c));
+		        })};
+		cut = text.size() > shown;
+		return text.substr(0, shown);
+	}
+
+	// Gives back what was read past the last consumed byte, or past the
+	// mark, where the input can seek, so that the rest stays unread for
+	// the next reader of a shared file, as exit(3) does for stdio.
+	void unread_rest() const { unread_from(consumed()); }
+	void unread_from_mark() const { unread_from(mark_); }
+
 private:
+	[[nodiscard]] off_t consumed() const { return base_ + (pos_ - buf_); }
+
+	void unread_from(off_t offset) const
+	{
+		off_t read = base_ + (end_ - buf_);
+		if (read > offset)
+			lseek(STDIN_FILENO, offset - read, SEEK_CUR);
+	}
+
+	// Copies the first bytes after the mark before a refill overwrites
+	// them.  It costs a few bytes a refill, never a byte of the scan.
+	void keep_marked()
+	{
+		auto n = std::min(sizeof kept_ - kept_len_,
+		                  static_cast<std::size_t>(end_ - mark_pos_));
+		std::memcpy(kept_ + kept_len_, mark_pos_, n);
+		kept_len_ += n;
+		mark_pos_ = end_;
+	}
+
 	// End of input is final: at a terminal, reading on after Ctrl-D
 	// would wait for another line.
 	bool refill()
 	{
+		keep_marked();
 		while (!at_end_) {
 			ssize_t n = read(STDIN_FILENO, buf_, sizeof buf_);
 			if (n >= 0) {
-				pos_ = buf_;
+				base_ += end_ - buf_;
+				pos_ = mark_pos_ = buf_;
 				end_ = buf_ + n;
 				at_end_ = n == 0;
 				return !at_end_;
 			}
-			if (errno != EINTR)
-				fail("cannot read standard input",
-				     std::strerror(errno));
+			constexpr std::string_view what =
+			    "cannot read standard input";
+			if (errno == EAGAIN)
+				wait_for(STDIN_FILENO, POLLIN, what);
+			else if (errno != EINTR)
+				fail(what, std::strerror(errno));
 		}
 		return false;
 	}
@@ -173,10 +292,31 @@ private:
 	char buf_[128 * 1024];
 	const char *pos_ = buf_;
 	const char *end_ = buf_;
+	off_t base_ = 0; // bytes read before those in buf_
 	bool at_end_ = false;
+
+	off_t mark_ = 0;
+	const char *mark_pos_ = buf_;
+	char kept_[shown + 1]; // one more tells whether the text was cut
+	std::size_t kept_len_ = 0;
 };
 
 Input input;
+
+// Rejects side WHAT, showing the text found where it was expected, and
+// leaves that text unread for the next reader.
+[[noreturn]] void reject(std::string_view what, std::string_view cause)
+{
+	Message message(what, cause);
+	bool cut = false;
+	std::string_view text = input.marked_text(cut);
+	if (!text.empty()) {
+		message.add(": ");
+		message.add_quoted(text, cut);
+	}
+	input.unread_from_mark();
+	message.write_and_exit();
+}
 
 // Reads one side as scanf's "%d" does: white space, an optional sign, the
 // longest run of decimal digits.  SIDE numbers the side in messages.
@@ -185,9 +325,10 @@ int read_side(char side)
 	const char what[] = {'s', 'i', 'd', 'e', ' ', side, '\0'};
 
 	input.skip_all<Space>();
+	input.mark();
 	int c = input.peek();
 	if (c == Input::end_of_input)
-		fail(what, "input ended");
+		reject(what, "input ended");
 
 	bool negative = c == '-';
 	if (c == '-' || c == '+') {
@@ -195,7 +336,7 @@ int read_side(char side)
 		c = input.peek();
 	}
 	if (!is_digit(c))
-		fail(what, "not a whole number");
+		reject(what, "not a whole number");
 
 	// Skipping leading zeros apart keeps the digit loop below short
 	// whatever their number.
@@ -206,7 +347,8 @@ int read_side(char side)
 	while (is_digit(c = input.peek())) {
 		magnitude = magnitude * 10 + (c - '0');
 		if (magnitude > limit)
-			fail(what, "out of range (-2147483648 to 2147483647)");
+			reject(what,
+			       "out of range (-2147483648 to 2147483647)");
 		input.advance();
 	}
 	return static_cast<int>(negative ? -magnitude : magnitude);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
@@ -34,7 +35,8 @@ void close_fd(int &fd)
 // the end to close in the parent once the child has it), or an open
 // descriptor to hand over.
 void wire(posix_spawn_file_actions_t &actions, int source, int target,
-          bool parent_writes, int &parent_end, int &child_end)
+          bool parent_writes, int &parent_end, int &child_end,
+          bool nonblocking = false)
 {
 	if (source == Child::closed) {
 		posix_spawn_file_actions_addclose(&actions, target);
@@ -51,6 +53,8 @@ void wire(posix_spawn_file_actions_t &actions, int source, int target,
 		// on a full pipe while output waits to be read.
 		if (parent_writes &&
 		    fcntl(parent_end, F_SETFL, O_NONBLOCK) != 0)
+			throw_errno(errno, "fcntl");
+		if (nonblocking && fcntl(child_end, F_SETFL, O_NONBLOCK) != 0)
 			throw_errno(errno, "fcntl");
 	}
 	posix_spawn_file_actions_adddup2(&actions, source, target);
@@ -79,11 +83,12 @@ Child::Child(const Wiring &wiring)
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	int child_ends[3] = {-1, -1, -1};
-	wire(actions, wiring.in, STDIN_FILENO, true, in_, child_ends[0]);
+	wire(actions, wiring.in, STDIN_FILENO, true, in_, child_ends[0],
+	     wiring.nonblocking_in);
 	wire(actions, wiring.out, STDOUT_FILENO, false, out_, child_ends[1]);
 	wire(actions, piped, STDERR_FILENO, false, err_, child_ends[2]);
 
-	std::string path = PROGRAM_PATH;
+	std::string path = program_path();
 	std::vector<std::string> args = wiring.args;
 	std::vector<char *> argv{path.data()};
 	for (std::string &arg : args)
@@ -137,6 +142,11 @@ const std::string &Child::read_out(std::size_t count)
 Outcome Child::finish()
 {
 	close_in();
+	return wait();
+}
+
+Outcome Child::wait()
+{
 	while (out_ >= 0 || err_ >= 0)
 		if (!pump(deadline_ms()))
 			throw std::runtime_error("the program did not end");
@@ -188,6 +198,12 @@ bool Child::pump(int timeout_ms)
 	if (fds[2].revents != 0)
 		drain(err_, outcome_.err);
 	return true;
+}
+
+std::string program_path()
+{
+	const char *chosen = std::getenv("TRIANGLE_PROGRAM");
+	return chosen != nullptr && *chosen != '\0' ? chosen : PROGRAM_PATH;
 }
 
 Outcome run(std::string_view input, std::vector<std::string> args)

@@ -25,6 +25,9 @@ public:
 		std::vector<std::string> args;
 		int in = piped;
 		int out = piped;
+		// Hands the program a standard input in non-blocking mode, as a
+		// careless caller may.
+		bool nonblocking_in = false;
 	};
 
 	explicit Child(const Wiring &wiring);
@@ -41,6 +44,9 @@ public:
 	const std::string &read_out(std::size_t count);
 	// Ends the input, collects the rest of both outputs and the status.
 	Outcome finish();
+	// Collects the rest of both outputs and the status while the input
+	// stays open: for a program that must end without waiting for more.
+	Outcome wait();
 
 private:
 	static int deadline_ms();
@@ -53,6 +59,10 @@ private:
 	std::string pending_in_;
 	Outcome outcome_{};
 };
+
+// The program under test: the one that TRIANGLE_PROGRAM names, such as an
+// installed or packaged one, or else the one built next to the tests.
+std::string program_path();
 
 // Runs the program with INPUT on a pipe as its standard input.
 Outcome run(std::string_view input, std::vector<std::string> args = {});

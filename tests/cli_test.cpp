@@ -7,6 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -138,29 +142,75 @@ INSTANTIATE_TEST_SUITE_P(Ended, BadInput,
                                          Case{"3 4 \n",
                                               "side 3: input ended"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotWhole, BadInput,
-    testing::Values(Case{"x 4 5", "side 1: not a whole number"},
-                    Case{"3,4,5", "side 2: not a whole number"},
-                    Case{"3 4 five", "side 3: not a whole number"},
-                    Case{"3.5 4 5", "side 2: not a whole number"},
-                    Case{"- 5 3 4", "side 1: not a whole number"},
-                    Case{"+-3 4 5", "side 1: not a whole number"},
-                    Case{"3 + 4 5", "side 2: not a whole number"},
-                    Case{"3 4 -", "side 3: not a whole number"},
-                    Case{std::string("\0 4 5", 5),
-                         "side 1: not a whole number"}));
+// Only the end of input tells that a lone sign has no digits after it.
+INSTANTIATE_TEST_SUITE_P(SignThenEnd, BadInput,
+                         testing::Values(Case{"3 4 -",
+                                              "side 3: not a whole number: "
+                                              "'-'"}));
+
+// A side that is rejected for what it holds, not for the end of input.  The
+// message quotes the text found in its place, up to white space.
+class RejectedSide : public BadInput {};
+
+TEST_P(RejectedSide, WritesOnlyThePromptAndOneLineOnStandardError)
+{
+	expect_error(run(GetParam().input), GetParam().expected);
+}
+
+// The text is in what has been read already, so the program must not wait
+// for the input to end, nor for more of it, to write the message.
+TEST_P(RejectedSide, IsReportedWhileTheInputStaysOpen)
+{
+	Child child;
+	child.write_in(GetParam().input);
+	expect_error(child.wait(), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, BadInput,
+    NotWhole, RejectedSide,
+    testing::Values(Case{"x 4 5", "side 1: not a whole number: 'x'"},
+                    Case{"3,4,5", "side 2: not a whole number: ',4,5'"},
+                    Case{"3 4 five", "side 3: not a whole number: 'five'"},
+                    Case{"3.5 4 5", "side 2: not a whole number: '.5'"},
+                    Case{"- 5 3 4", "side 1: not a whole number: '-'"},
+                    Case{"+-3 4 5", "side 1: not a whole number: '+-3'"},
+                    Case{"3 + 4 5", "side 2: not a whole number: '+'"},
+                    Case{"3 4\tabc\tdef", "side 3: not a whole number: 'abc'"},
+                    Case{std::string("\0 4 5", 5),
+                         "side 1: not a whole number: '\\000'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, RejectedSide,
     testing::Values(
-        Case{"2147483648 1 1", "side 1: " + out_of_range},
-        Case{"1 -2147483649 1", "side 2: " + out_of_range},
-        Case{"1 1 " + std::string(30, '9'), "side 3: " + out_of_range},
-        Case{"1 1 -" + std::string(30, '9'), "side 3: " + out_of_range},
-        Case{"1 1 4294967298", "side 3: " + out_of_range},
-        Case{"1 1 0000000000002147483648", "side 3: " + out_of_range},
-        Case{"+2147483648 1 1", "side 1: " + out_of_range}));
+        Case{"2147483648 1 1", "side 1: " + out_of_range + ": '2147483648'"},
+        Case{"1 -2147483649 1", "side 2: " + out_of_range + ": '-2147483649'"},
+        Case{"1 1 99999999999", "side 3: " + out_of_range + ": '99999999999'"},
+        Case{"1 1 4294967298", "side 3: " + out_of_range + ": '4294967298'"},
+        Case{"1 1 0000000000002147483648",
+             "side 3: " + out_of_range + ": '0000000000002147483648'"},
+        Case{"+2147483648 1 1", "side 1: " + out_of_range + ": '+2147483648'"},
+        Case{"1 1 2147483648x\n",
+             "side 3: " + out_of_range + ": '2147483648x'"}));
+
+// What is shown is always one line of printable text, never the input's
+// control bytes, and never more than 32 bytes of it.
+INSTANTIATE_TEST_SUITE_P(
+    Quoting, RejectedSide,
+    testing::Values(
+        Case{"3 \x1b]0;owned\x07 5",
+             "side 2: not a whole number: '\\033]0;owned\\a'"},
+        Case{"3 a\x01"
+             "b\\c'd\x7f\xc3\xa9 5",
+             "side 2: not a whole number: 'a\\001b\\\\c\\'d\\177\\303\\251'"},
+        Case{"3 " + std::string(32, 'x') + " 5",
+             "side 2: not a whole number: '" + std::string(32, 'x') + "'"},
+        Case{"3 " + std::string(33, 'x') + " 5",
+             "side 2: not a whole number: '" + std::string(32, 'x') + "...'"},
+        Case{"1 1 " + std::string(30, '9'),
+             "side 3: " + out_of_range + ": '" + std::string(30, '9') + "'"},
+        Case{"1 1 -" + std::string(40, '9'), "side 3: " + out_of_range +
+                                                 ": '-" + std::string(31, '9') +
+                                                 "...'"}));
 
 TEST(Arguments, AreIgnored)
 {
@@ -187,12 +237,56 @@ TEST(FileInput, SidesAcrossReadBoundaries)
 	}
 }
 
-TEST(FileInput, WhatFollowsTheThirdSideIsLeftForTheNextReader)
+// What the program has not taken, on any path, stays in a shared file for
+// the next reader: after a verdict, what follows the third side; after a
+// rejected side, that side's text; after the end of input, nothing.
+struct OffsetCase {
+	std::string input;
+	off_t offset; // where the next reader starts
+	std::string out;
+	std::string err;
+};
+
+void PrintTo(const OffsetCase &c, std::ostream *os)
 {
-	InputFile file("3 4 5\nrest of the file\n");
-	expect_verdict(run_on_file(file), yes);
-	EXPECT_EQ(file.offset(), 5);
+	*os << testing::PrintToString(c.input.substr(0, 60));
 }
+
+class LeftForTheNextReader : public testing::TestWithParam<OffsetCase> {};
+
+TEST_P(LeftForTheNextReader, FileOffsetAfterTheRun)
+{
+	const OffsetCase &c = GetParam();
+	InputFile file(c.input);
+	Outcome got = run_on_file(file);
+	EXPECT_EQ(got.out, c.out);
+	EXPECT_EQ(got.err, c.err);
+	EXPECT_EQ(file.offset(), c.offset);
+}
+
+// The program reads its input this many bytes at a time.
+constexpr std::size_t read_size = 128 * 1024;
+const std::string rejected = name + "side 1: " + out_of_range + ": '";
+
+INSTANTIATE_TEST_SUITE_P(
+    Offsets, LeftForTheNextReader,
+    testing::Values(
+        OffsetCase{"3 4 5\nrest of the file\n", 5, prompt + yes, ""},
+        OffsetCase{"3 x rest", 2, prompt,
+                   name + "side 2: not a whole number: 'x'\n"},
+        OffsetCase{"3 4 five", 4, prompt,
+                   name + "side 3: not a whole number: 'five'\n"},
+        OffsetCase{"1 1 99999999999 z", 4, prompt,
+                   name + "side 3: " + out_of_range + ": '99999999999'\n"},
+        OffsetCase{"3 4", 3, prompt, name + "side 3: input ended\n"},
+        OffsetCase{"3 4 \n", 5, prompt, name + "side 3: input ended\n"},
+        // A rejected side that began one or more reads before the one
+        // where it failed: still given back whole, and quoted from its
+        // start.
+        OffsetCase{std::string(read_size - 1, ' ') + "12345678901 2 3",
+                   read_size - 1, prompt, rejected + "12345678901'\n"},
+        OffsetCase{std::string(3 * read_size, '0') + "5000000000 1 1", 0,
+                   prompt, rejected + std::string(32, '0') + "...'\n"}));
 
 TEST(Interactive, PromptComesFirstAndVerdictBeforeInputEnds)
 {
@@ -215,6 +309,105 @@ TEST(Interactive, InputOneByteAtATime)
 	}
 	expect_verdict(child.finish(), yes);
 }
+
+// A caller may leave its pipes in non-blocking mode.  A slow writer or a
+// slow reader at the other end then delays the run, and must not fail it.
+TEST(NonBlocking, InputWrittenLate)
+{
+	Child::Wiring wiring;
+	wiring.nonblocking_in = true;
+	Child child(wiring);
+	EXPECT_EQ(child.read_out(prompt.size()), prompt);
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	child.write_in("3 4 5\n");
+	expect_verdict(child.finish(), yes);
+}
+
+TEST(NonBlocking, OutputFullAtStartAndDrainedLate)
+{
+	int ends[2];
+	ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+	std::string filler;
+	char chunk[4096] = {};
+	ssize_t n = 0;
+	while ((n = write(ends[1], chunk, sizeof chunk)) > 0)
+		filler.append(chunk, static_cast<std::size_t>(n));
+	ASSERT_EQ(errno, EAGAIN);
+
+	Child::Wiring wiring;
+	wiring.out = ends[1];
+	Child child(wiring);
+	close(ends[1]);
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	std::string got;
+	auto drain = [&] {
+		char buf[4096];
+		ssize_t m = 0;
+		while ((m = read(ends[0], buf, sizeof buf)) > 0)
+			got.append(buf, static_cast<std::size_t>(m));
+	};
+	drain();
+	child.write_in("3 4 5\n");
+	Outcome outcome = child.finish();
+	drain();
+	close(ends[0]);
+	EXPECT_EQ(got, filler + prompt + yes);
+	EXPECT_EQ(outcome.err, "");
+	EXPECT_EQ(outcome.status, 0);
+}
+
+// One triangle a run from one file, by the shell loop the manual shows:
+// each run leaves the rest of the file to the next, and the loop stops at
+// the end of the file or at the first bad line.
+struct LoopCase {
+	std::string input;
+	std::string out;
+	std::string err;
+};
+
+void PrintTo(const LoopCase &c, std::ostream *os)
+{
+	*os << testing::PrintToString(c.input);
+}
+
+class ManyTriangles : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(ManyTriangles, ShellLoopOverOneFile)
+{
+	const LoopCase &c = GetParam();
+	char dir_template[] = "/tmp/triangles.XXXXXX";
+	ASSERT_NE(mkdtemp(dir_template), nullptr);
+	const std::string dir = dir_template;
+	const std::string program = program_path();
+	ASSERT_EQ(program.find('\''), std::string::npos);
+	{
+		std::ofstream(dir + "/triangles.txt") << c.input;
+	}
+	const std::string loop = "cd " + dir + " && { while '" + program +
+	                         "'; do echo; done; } < triangles.txt" +
+	                         " > out 2> err";
+	int status = std::system(loop.c_str());
+	auto slurp = [&dir](const char *file) {
+		std::ifstream in(dir + "/" + file);
+		return std::string(std::istreambuf_iterator<char>(in), {});
+	};
+	std::string out = slurp("out");
+	std::string err = slurp("err");
+	std::filesystem::remove_all(dir);
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(out, c.out);
+	EXPECT_EQ(err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, ManyTriangles,
+    testing::Values(LoopCase{"3 4 5\n1 2 4\n5\t3\t4\n",
+                             prompt + yes + "\n" + prompt + no + "\n" + prompt +
+                                 yes + "\n" + prompt,
+                             name + "side 1: input ended\n"},
+                    LoopCase{"3 4 5\n1 two 4\n5 3 4\n",
+                             prompt + yes + "\n" + prompt,
+                             name + "side 2: not a whole number: 'two'\n"}));
 
 int open_or_throw(const char *path, int flags)
 {
@@ -358,8 +551,8 @@ TEST_P(Differential, AgreesWithTheCLibrarysReading)
 			std::string side =
 			    "side " + std::to_string(read + 1) + ": ";
 			EXPECT_TRUE(got.err == name + side + "input ended\n" ||
-			            got.err ==
-			                name + side + "not a whole number\n")
+			            got.err.starts_with(
+			                name + side + "not a whole number: '"))
 			    << got.err;
 			EXPECT_EQ(got.out, prompt);
 			EXPECT_EQ(got.status, 1);

@@ -1,6 +1,8 @@
 // The program at a real terminal, as a person uses it: what the screen
 // shows is the pseudo-terminal's output, echo of the typing included.
 
+#include "child.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,12 +26,13 @@ class Terminal : public testing::Test {
 protected:
 	void SetUp() override
 	{
+		const std::string path = program_path();
 		// A terminal in its usual cooked mode: echo, lines, Ctrl-D.
 		pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
 		if (pid_ < 0)
 			throw std::runtime_error("forkpty failed");
 		if (pid_ == 0) {
-			execl(PROGRAM_PATH, PROGRAM_PATH,
+			execl(path.c_str(), path.c_str(),
 			      static_cast<char *>(nullptr));
 			_exit(127);
 		}
