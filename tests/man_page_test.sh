@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The manual page renders without a single warning.  Usage: man_page_test.sh PAGE
+# The manual page renders without a single warning.  Usage: man_page_test.sh GROFF PAGE
 set -euo pipefail
-warnings=$(groff -man -ww -z "$1" 2>&1)
+warnings=$("$1" -man -ww -z "$2" 2>&1)
 if [ -n "$warnings" ]; then
 	printf '%s\n' "$warnings" >&2
 	exit 1

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packages it as a .deb, then
 # checks that each holds the program and its manual page, and that the
-# program they hold runs.  Usage: package_test.sh BUILD_DIR
+# program they hold runs; with LINTIAN, that the package draws no error or
+# warning from it.  Usage: package_test.sh BUILD_DIR DPKG_DEB [LINTIAN]
 set -euo pipefail
-build=$1
+build=$1 dpkg_deb=$2 lintian=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,11 +20,22 @@ check_prefix() {
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 check_prefix "$work/prefix"
+if [ -e "$work/prefix/share/lintian" ]; then
+	echo "a plain install holds the package's lintian override" >&2
+	exit 1
+fi
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=$(echo "$work"/deb/*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = triangle-validity-by-sides ]
-dpkg-deb -f "$deb" Version Maintainer Description
-dpkg-deb -x "$deb" "$work/root"
+[ "$("$dpkg_deb" -f "$deb" Package)" = triangle-validity-by-sides ]
+"$dpkg_deb" -f "$deb" Version Maintainer Description
+"$dpkg_deb" -x "$deb" "$work/root"
 check_prefix "$work/root/usr"
+doc=$work/root/usr/share/doc/triangle-validity-by-sides
+grep -q '^License: Expat$' "$doc/copyright"
+gzip -t "$doc/changelog.gz"
+if [ -n "$lintian" ]; then
+	"$lintian" --pedantic --fail-on error,warning "$deb"
+	echo "lintian --pedantic: no error or warning"
+fi
 echo "installed and packaged: $(basename "$deb")"
