@@ -9,10 +9,12 @@
 // time per run in microseconds.  (Peak memory is not taken here: a child of
 // posix_spawn inherits this process's high-water mark; use /usr/bin/time.)
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +26,12 @@
 
 namespace {
 
-[[noreturn]] void die(const std::string &what)
+// posix_spawn returns its error instead of setting errno, so the cause is
+// passed in.
+[[noreturn]] void die(const std::string &what, int error)
 {
-	std::perror(("spawn_bench: " + what).c_str());
+	(void)std::fprintf(stderr, "spawn_bench: %s: %s\n", what.c_str(),
+	                   std::strerror(error));
 	std::exit(1);
 }
 
@@ -34,7 +39,7 @@ double run_once(const char *program, const char *input, int devnull)
 {
 	int in = open(input, O_RDONLY | O_CLOEXEC);
 	if (in < 0)
-		die(input);
+		die(input, errno);
 	posix_spawn_file_actions_t actions;
 	posix_spawn_file_actions_init(&actions);
 	posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
@@ -45,10 +50,10 @@ double run_once(const char *program, const char *input, int devnull)
 	pid_t pid = 0;
 	if (int rc =
 	        posix_spawn(&pid, program, &actions, nullptr, argv, environ))
-		die(std::string(program) + ": " + std::to_string(rc));
+		die(program, rc);
 	int status = 0;
 	if (waitpid(pid, &status, 0) < 0)
-		die("waitpid");
+		die("waitpid", errno);
 	auto stop = std::chrono::steady_clock::now();
 
 	posix_spawn_file_actions_destroy(&actions);
@@ -82,7 +87,7 @@ int main(int argc, char **argv)
 	const char *input = argv[2];
 	int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
 	if (devnull < 0)
-		die("/dev/null");
+		die("/dev/null", errno);
 
 	auto count = static_cast<std::size_t>(argc - 3);
 	std::vector<std::vector<double>> times(count);

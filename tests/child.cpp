@@ -95,8 +95,19 @@ Child::Child(const Wiring &wiring)
 		argv.push_back(arg.data());
 	argv.push_back(nullptr);
 
-	int rc = posix_spawn(&pid_, path.c_str(), &actions, nullptr,
+	// The program starts with SIGPIPE in its default action, as a shell
+	// starts it, although this process ignores it.
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	sigset_t sigpipe;
+	sigemptyset(&sigpipe);
+	sigaddset(&sigpipe, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attributes, &sigpipe);
+	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+	int rc = posix_spawn(&pid_, path.c_str(), &actions, &attributes,
 	                     argv.data(), environ);
+	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&actions);
 	for (int &fd : child_ends)
 		close_fd(fd);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -471,6 +472,22 @@ INSTANTIATE_TEST_SUITE_P(
         StreamFailure{"StdoutClosed", nullptr, nullptr, false, true, "",
                       "cannot write standard output: Bad file descriptor"}),
     [](const auto &test) { return std::string(test.param.name); });
+
+// As with other tools, a pipe whose reader has gone ends the program with
+// SIGPIPE, without a message.
+TEST(Streams, ReaderGoneEndsTheProgramWithSigpipe)
+{
+	int ends[2];
+	ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+	close(ends[0]);
+	Child::Wiring wiring;
+	wiring.out = ends[1];
+	Child child(wiring);
+	close(ends[1]);
+	Outcome got = child.finish();
+	EXPECT_EQ(got.err, "");
+	EXPECT_EQ(got.status, 128 + SIGPIPE);
+}
 
 // Random inputs, read both by the program and by the C library's own
 // sscanf("%d %d %d"), which decides what the three sides are.
