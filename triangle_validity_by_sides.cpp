@@ -77,8 +77,7 @@ public:
 private:
 	void add_escaped(unsigned char c)
 	{
-		static constexpr std::string_view named =
-		    "\\a\\b\\t\\n\\v\\f\\r";
+		static constexpr std::string_view named = R"(\a\b\t\n\v\f\r)";
 		if (c >= '\a' && c <= '\r') {
 			add(named.substr(2 * static_cast<std::size_t>(c - '\a'),
 			                 2));

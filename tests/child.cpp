@@ -88,7 +88,8 @@ Child::Child(const Wiring &wiring)
 	wire(actions, wiring.out, STDOUT_FILENO, false, out_, child_ends[1]);
 	wire(actions, piped, STDERR_FILENO, false, err_, child_ends[2]);
 
-	std::string path = program_path();
+	std::string path =
+	    wiring.command.empty() ? program_path() : wiring.command;
 	std::vector<std::string> args = wiring.args;
 	std::vector<char *> argv{path.data()};
 	for (std::string &arg : args)
@@ -219,7 +220,9 @@ std::string program_path()
 
 Outcome run(std::string_view input, std::vector<std::string> args)
 {
-	Child child({std::move(args)});
+	Child::Wiring wiring;
+	wiring.args = std::move(args);
+	Child child(wiring);
 	child.write_in(input);
 	return child.finish();
 }

@@ -23,6 +23,9 @@ public:
 
 	struct Wiring {
 		std::vector<std::string> args;
+		// What to run instead of the program under test, such as a
+		// shell that runs it.
+		std::string command;
 		int in = piped;
 		int out = piped;
 		// Hands the program a standard input in non-blocking mode, as a

@@ -8,10 +8,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -266,7 +262,7 @@ TEST_P(LeftForTheNextReader, FileOffsetAfterTheRun)
 }
 
 // The program reads its input this many bytes at a time.
-constexpr std::size_t read_size = 128 * 1024;
+constexpr std::size_t read_size = std::size_t{128} * 1024;
 const std::string rejected = name + "side 1: " + out_of_range + ": '";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -375,29 +371,17 @@ class ManyTriangles : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(ManyTriangles, ShellLoopOverOneFile)
 {
-	const LoopCase &c = GetParam();
-	char dir_template[] = "/tmp/triangles.XXXXXX";
-	ASSERT_NE(mkdtemp(dir_template), nullptr);
-	const std::string dir = dir_template;
-	const std::string program = program_path();
-	ASSERT_EQ(program.find('\''), std::string::npos);
-	{
-		std::ofstream(dir + "/triangles.txt") << c.input;
-	}
-	const std::string loop = "cd " + dir + " && { while '" + program +
-	                         "'; do echo; done; } < triangles.txt" +
-	                         " > out 2> err";
-	int status = std::system(loop.c_str());
-	auto slurp = [&dir](const char *file) {
-		std::ifstream in(dir + "/" + file);
-		return std::string(std::istreambuf_iterator<char>(in), {});
-	};
-	std::string out = slurp("out");
-	std::string err = slurp("err");
-	std::filesystem::remove_all(dir);
-	EXPECT_EQ(status, 0);
-	EXPECT_EQ(out, c.out);
-	EXPECT_EQ(err, c.err);
+	InputFile triangles(GetParam().input);
+	Child::Wiring wiring;
+	wiring.command = "/bin/sh";
+	wiring.args = {"-c", "{ while \"$0\"; do echo; done; }",
+	               program_path()};
+	wiring.in = triangles.fd();
+	Child shell(wiring);
+	Outcome got = shell.finish();
+	EXPECT_EQ(got.out, GetParam().out);
+	EXPECT_EQ(got.err, GetParam().err);
+	EXPECT_EQ(got.status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
