@@ -106,10 +106,16 @@ private:
 	Message(what, cause).write_and_exit();
 }
 
-// Waits until FD is ready for EVENTS: a caller may hand over a stream in
-// non-blocking mode, where a slow writer or reader is no failure.
-void wait_for(int fd, short events, std::string_view what)
+// After a read or write on FD failed: goes on after a signal, and where the
+// caller handed over the stream in non-blocking mode, waits until FD is
+// ready for EVENTS, so that a slow writer or reader is no failure.  Any
+// other error ends the run.
+void prepare_retry(int fd, short events, std::string_view what)
 {
+	if (errno == EINTR)
+		return;
+	if (errno != EAGAIN)
+		fail(what, std::strerror(errno));
 	pollfd ready{fd, events, 0};
 	while (poll(&ready, 1, -1) < 0)
 		if (errno != EINTR)
@@ -121,12 +127,8 @@ void write_out(std::string_view text)
 	while (!text.empty()) {
 		ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
 		if (n < 0) {
-			constexpr std::string_view what =
-			    "cannot write standard output";
-			if (errno == EAGAIN)
-				wait_for(STDOUT_FILENO, POLLOUT, what);
-			else if (errno != EINTR)
-				fail(what, std::strerror(errno));
+			prepare_retry(STDOUT_FILENO, POLLOUT,
+			              "cannot write standard output");
 			continue;
 		}
 		text.remove_prefix(static_cast<std::size_t>(n));
@@ -279,12 +281,8 @@ private:
 				at_end_ = n == 0;
 				return !at_end_;
 			}
-			constexpr std::string_view what =
-			    "cannot read standard input";
-			if (errno == EAGAIN)
-				wait_for(STDIN_FILENO, POLLIN, what);
-			else if (errno != EINTR)
-				fail(what, std::strerror(errno));
+			prepare_retry(STDIN_FILENO, POLLIN,
+			              "cannot read standard input");
 		}
 		return false;
 	}

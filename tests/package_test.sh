@@ -5,12 +5,13 @@
 # warning from it.  Usage: package_test.sh BUILD_DIR DPKG_DEB [LINTIAN]
 set -euo pipefail
 build=$1 dpkg_deb=$2 lintian=${3:-}
+cmake=${CMAKE_COMMAND:-cmake} cpack=${CPACK_COMMAND:-cpack} gzip=${GZIP_COMMAND:-gzip}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 check_prefix() {
 	local prefix=$1 out
-	gzip -t "$prefix/share/man/man1/triangle_validity_by_sides.1.gz"
+	"$gzip" -t "$prefix/share/man/man1/triangle_validity_by_sides.1.gz"
 	out=$(printf '3 4 5\n' | "$prefix/bin/triangle_validity_by_sides")
 	if [ "$out" != "Enter the three sides: The side lengths satisfy the triangle inequality." ]; then
 		echo "$prefix/bin/triangle_validity_by_sides wrote: $out" >&2
@@ -18,14 +19,14 @@ check_prefix() {
 	fi
 }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
 check_prefix "$work/prefix"
 if [ -e "$work/prefix/share/lintian" ]; then
 	echo "a plain install holds the package's lintian override" >&2
 	exit 1
 fi
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=$(echo "$work"/deb/*.deb)
 [ "$("$dpkg_deb" -f "$deb" Package)" = triangle-validity-by-sides ]
 "$dpkg_deb" -f "$deb" Version Maintainer Description
@@ -33,7 +34,7 @@ deb=$(echo "$work"/deb/*.deb)
 check_prefix "$work/root/usr"
 doc=$work/root/usr/share/doc/triangle-validity-by-sides
 grep -q '^License: Expat$' "$doc/copyright"
-gzip -t "$doc/changelog.gz"
+"$gzip" -t "$doc/changelog.gz"
 if [ -n "$lintian" ]; then
 	"$lintian" --pedantic --fail-on error,warning "$deb"
 	echo "lintian --pedantic: no error or warning"
