@@ -16,10 +16,12 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence " ${licence}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in copyright @ONLY)
 
+# The changelog names the same maintainer as the package.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog @ONLY)
 set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
-  COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/changelog > ${changelog}
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog
+  COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${changelog}
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
   VERBATIM)
 add_custom_target(changelog ALL DEPENDS ${changelog})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${changelog}
