@@ -1,26 +1,179 @@
 // triangle_validity_by_sides: asks for three side lengths and says whether
 // they satisfy the triangle inequality.
 //
-// Standard input is read with read(2) into a fixed buffer rather than with
+// Standard input is read in blocks into a fixed buffer rather than with
 // scanf or iostreams.  scanf("%d") keeps a whole digit run in memory and its
 // result for an out-of-range number is undefined; std::cin is slow on large
-// input; and linking iostreams more than triples the cost of a run, which is
-// mostly start-up.  The scanner below reads "%d %d %d" by the same rules, in
-// constant memory, and rejects numbers outside int instead of wrapping them.
+// input; and a run of a version built on iostreams takes nearly three times
+// as long, mostly in start-up (bench/run).  The scanner below reads
+// "%d %d %d" by the same rules, in constant memory, and rejects numbers
+// outside int instead of wrapping them.
+
+// Offsets in files over 2 GiB, on 32-bit systems too.
+#define _FILE_OFFSET_BITS 64
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TRIANGLE_SSE2 1
+#endif
+
+// What the program needs of its host, and the only place where POSIX and
+// Windows differ: standard input read in blocks, standard output and error
+// written in full, bytes read but not used given back to a seekable input,
+// and the system's text for the last failure.
+namespace host {
+
+enum Stream { standard_input, standard_output, standard_error };
+
+} // namespace host
+
+#ifdef _WIN32
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX // std::min, not the macro
+#endif
+#include <windows.h>
+
+namespace host {
+
+// The Win32 calls take the bytes as they are: no text-mode translation of
+// line ends or Ctrl-Z, as a C runtime's stream in text mode would do.
+HANDLE handle(Stream stream)
+{
+	static const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
+	                            STD_ERROR_HANDLE};
+	return GetStdHandle(ids[stream]);
+}
+
+// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
+std::ptrdiff_t read_input(char *buf, std::size_t size)
+{
+	DWORD n = 0;
+	if (ReadFile(handle(standard_input), buf, static_cast<DWORD>(size), &n,
+	             nullptr))
+		return static_cast<std::ptrdiff_t>(n);
+	// A pipe whose writer has gone has simply ended.
+	return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+bool write_all(Stream stream, std::string_view text)
+{
+	while (!text.empty()) {
+		DWORD n = 0;
+		if (!WriteFile(handle(stream), text.data(),
+		               static_cast<DWORD>(text.size()), &n, nullptr))
+			return false;
+		text.remove_prefix(n);
+	}
+	return true;
+}
+
+bool input_is_file()
+{
+	return GetFileType(handle(standard_input)) == FILE_TYPE_DISK;
+}
+
+void give_back(std::int64_t count)
+{
+	LARGE_INTEGER move;
+	move.QuadPart = -count;
+	SetFilePointerEx(handle(standard_input), move, nullptr, FILE_CURRENT);
+}
+
+std::string_view error_text()
+{
+	static char text[256];
+	DWORD error = GetLastError();
+	DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM |
+	                             FORMAT_MESSAGE_IGNORE_INSERTS |
+	                             FORMAT_MESSAGE_MAX_WIDTH_MASK,
+	                         nullptr, error, 0, text, sizeof text, nullptr);
+	std::string_view shown(text, n);
+	if (shown.empty())
+		return "unknown error";
+	// The system's text may end in blanks or a line break.
+	return shown.substr(0, shown.find_last_not_of(" \r\n") + 1);
+}
+
+} // namespace host
+
+#else
+
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
+namespace host {
+
+// After a read or write on STREAM failed: whether to try again.  A signal
+// is no failure, nor is a stream that the caller left non-blocking: that
+// one is waited on, so that a slow writer or reader only delays the run.
+bool may_retry(Stream stream, short events)
+{
+	if (errno == EINTR)
+		return true;
+	if (errno != EAGAIN && errno != EWOULDBLOCK)
+		return false;
+	pollfd ready{stream, events, 0};
+	while (poll(&ready, 1, -1) < 0)
+		if (errno != EINTR)
+			return false;
+	return true;
+}
+
+// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
+std::ptrdiff_t read_input(char *buf, std::size_t size)
+{
+	for (;;) {
+		ssize_t n = read(standard_input, buf, size);
+		if (n >= 0 || !may_retry(standard_input, POLLIN))
+			return n;
+	}
+}
+
+bool write_all(Stream stream, std::string_view text)
+{
+	while (!text.empty()) {
+		ssize_t n = write(stream, text.data(), text.size());
+		if (n >= 0)
+			text.remove_prefix(static_cast<std::size_t>(n));
+		else if (!may_retry(stream, POLLOUT))
+			return false;
+	}
+	return true;
+}
+
+bool input_is_file()
+{
+	struct stat status {};
+	return fstat(standard_input, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Only called when bytes were read past what was used.  A pipe refuses
+// with ESPIPE; finding out first would cost a call on every run instead.
+void give_back(std::int64_t count)
+{
+	lseek(standard_input, static_cast<off_t>(-count), SEEK_CUR);
+}
+
+std::string_view error_text()
+{
+	return std::strerror(errno);
+}
+
+} // namespace host
+
 #endif
 
 namespace {
@@ -63,15 +216,15 @@ public:
 		add(cut ? "...'" : "'");
 	}
 
-	// Writes the line in one write, so that it is not interleaved with
-	// other writers, and exits with status 1.
+	// Writes the line whole, in one write where the stream takes it, so
+	// that it is not interleaved with other writers, and exits with
+	// status 1.
 	[[noreturn]] void write_and_exit()
 	{
 		line_[len_++] = '\n';
 		// Nothing is left to tell if standard error itself fails.
-		[[maybe_unused]] ssize_t ignored =
-		    write(STDERR_FILENO, line_, len_);
-		_exit(1);
+		host::write_all(host::standard_error, {line_, len_});
+		std::_Exit(1);
 	}
 
 private:
@@ -101,38 +254,52 @@ private:
 	std::size_t len_ = 0;
 };
 
-[[noreturn]] void fail(std::string_view what, std::string_view cause)
+[[noreturn]] void fail(std::string_view what)
 {
-	Message(what, cause).write_and_exit();
-}
-
-// After a read or write on FD failed: goes on after a signal, and where the
-// caller handed over the stream in non-blocking mode, waits until FD is
-// ready for EVENTS, so that a slow writer or reader is no failure.  Any
-// other error ends the run.
-void prepare_retry(int fd, short events, std::string_view what)
-{
-	if (errno == EINTR)
-		return;
-	if (errno != EAGAIN)
-		fail(what, std::strerror(errno));
-	pollfd ready{fd, events, 0};
-	while (poll(&ready, 1, -1) < 0)
-		if (errno != EINTR)
-			fail(what, std::strerror(errno));
+	Message(what, host::error_text()).write_and_exit();
 }
 
 void write_out(std::string_view text)
 {
-	while (!text.empty()) {
-		ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-		if (n < 0) {
-			prepare_retry(STDOUT_FILENO, POLLOUT,
-			              "cannot write standard output");
-			continue;
-		}
-		text.remove_prefix(static_cast<std::size_t>(n));
-	}
+	if (!host::write_all(host::standard_output, text))
+		fail("cannot write standard output");
+}
+
+// Bytes tested a machine word at a time, branch-free.  Each byte's low
+// seven bits plus a constant below 0x80 stay within the byte, so its top
+// bit answers for that byte alone, exactly.
+using Word = std::size_t;
+constexpr Word ones = ~Word{0} / 0xFF;
+constexpr Word high_bits = ones * 0x80;
+constexpr Word low_bits = ones * 0x7F;
+
+// Top bit set in the bytes of LOW (top bits clear) that are N or more.
+constexpr Word at_least(Word low, unsigned n)
+{
+	return low + ones * (0x80U - n);
+}
+
+// Top bit set in the bytes of LOW that are from LO to HI, below 0x80.
+constexpr Word within(Word low, unsigned lo, unsigned hi)
+{
+	return at_least(low, lo) & ~at_least(low, hi + 1);
+}
+
+// Where in memory the first byte with its top bit set lies, in a word
+// read from there.
+int first_flagged(Word flags)
+{
+	if constexpr (std::endian::native == std::endian::little)
+		return std::countr_zero(flags) / 8;
+	else
+		return std::countl_zero(flags) / 8;
+}
+
+Word load_word(const char *p)
+{
+	Word w;
+	std::memcpy(&w, p, sizeof w);
+	return w;
 }
 
 // The white space that scanf's "%d" skips in the C locale.
@@ -141,7 +308,15 @@ struct Space {
 	{
 		return c == ' ' || (c >= '\t' && c <= '\r');
 	}
-#ifdef __SSE2__
+	// Top bit set in the bytes of W outside the class, and nothing else.
+	static Word outside(Word w)
+	{
+		Word low = w & low_bits;
+		return (~(within(low, '\t', '\r') | within(low, ' ', ' ')) |
+		        w) &
+		       high_bits;
+	}
+#ifdef TRIANGLE_SSE2
 	static int holds16(__m128i v)
 	{
 		// c - '\t' <= 4 as unsigned bytes, for \t \n \v \f \r.
@@ -157,7 +332,11 @@ struct Space {
 // A leading zero, which adds nothing to a number's value.
 struct Zero {
 	static bool holds(int c) { return c == '0'; }
-#ifdef __SSE2__
+	static Word outside(Word w)
+	{
+		return (~within(w & low_bits, '0', '0') | w) & high_bits;
+	}
+#ifdef TRIANGLE_SSE2
 	static int holds16(__m128i v)
 	{
 		return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0')));
@@ -166,12 +345,14 @@ struct Zero {
 };
 
 // The first byte in [P, END) that is not in CLASS, or END.  A byte loop
-// with a branch per byte runs several times slower than read(2) delivers a
-// gigabyte of mixed white space; sixteen bytes a step keep pace with it.
+// with a branch per byte runs many times slower than read(2) delivers
+// mixed white space; a word at a time keeps within a few times its pace.
+// Where SSE2 is there, sixteen bytes a step take half the time again
+// (bench/run), which is worth the few lines.
 template <class Class>
 const char *skip(const char *p, const char *end)
 {
-#ifdef __SSE2__
+#ifdef TRIANGLE_SSE2
 	for (; end - p >= 16; p += 16) {
 		auto mask = static_cast<unsigned>(Class::holds16(
 		    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
@@ -179,6 +360,20 @@ const char *skip(const char *p, const char *end)
 			return p + std::countr_one(mask);
 	}
 #endif
+	// Four words a step, tested side by side, then the word that holds
+	// the end of the class.
+	constexpr auto word = static_cast<std::ptrdiff_t>(sizeof(Word));
+	for (; end - p >= 4 * word; p += 4 * word)
+		if ((Class::outside(load_word(p)) |
+		     Class::outside(load_word(p + word)) |
+		     Class::outside(load_word(p + 2 * word)) |
+		     Class::outside(load_word(p + 3 * word))) != 0)
+			break;
+	for (; end - p >= word; p += word) {
+		Word outside = Class::outside(load_word(p));
+		if (outside != 0)
+			return p + first_flagged(outside);
+	}
 	while (p != end && Class::holds(static_cast<unsigned char>(*p)))
 		++p;
 	return p;
@@ -224,12 +419,17 @@ public:
 		kept_len_ = 0;
 	}
 
-	// The side's text from the mark up to white space, as far as it has
-	// been read: a message must not wait for input.  CUT tells whether
-	// more than Input::shown bytes of it were there.
+	// The side's text from the mark up to white space.  From a file it is
+	// read on as far as a message shows, since that never waits; from a
+	// pipe or a terminal only what has been read counts, since a message
+	// must not wait for input.  CUT tells whether more than Input::shown
+	// bytes of it were there.
 	std::string_view marked_text(bool &cut)
 	{
 		keep_marked();
+		if (!marked_text_complete() && host::input_is_file())
+			while (!marked_text_complete() && refill())
+				keep_marked();
 		std::string_view text(kept_, kept_len_);
 		text = {text.begin(),
 		        std::find_if(text.begin(), text.end(), [](char c) {
@@ -247,13 +447,17 @@ public:
 	void unread_from_mark() const { unread_from(mark_); }
 
 private:
-	[[nodiscard]] off_t consumed() const { return base_ + (pos_ - buf_); }
-
-	void unread_from(off_t offset) const
+	// Counts of bytes are 64-bit whatever the width of off_t.
+	[[nodiscard]] std::int64_t consumed() const
 	{
-		off_t read = base_ + (end_ - buf_);
+		return base_ + (pos_ - buf_);
+	}
+
+	void unread_from(std::int64_t offset) const
+	{
+		std::int64_t read = base_ + (end_ - buf_);
 		if (read > offset)
-			lseek(STDIN_FILENO, offset - read, SEEK_CUR);
+			host::give_back(read - offset);
 	}
 
 	// Copies the first bytes after the mark before a refill overwrites
@@ -267,33 +471,39 @@ private:
 		mark_pos_ = end_;
 	}
 
+	[[nodiscard]] bool marked_text_complete() const
+	{
+		return at_end_ || kept_len_ == sizeof kept_ ||
+		       std::any_of(kept_, kept_ + kept_len_, [](char c) {
+			       return Space::holds(
+			           static_cast<unsigned char>(c));
+		       });
+	}
+
 	// End of input is final: at a terminal, reading on after Ctrl-D
 	// would wait for another line.
 	bool refill()
 	{
 		keep_marked();
-		while (!at_end_) {
-			ssize_t n = read(STDIN_FILENO, buf_, sizeof buf_);
-			if (n >= 0) {
-				base_ += end_ - buf_;
-				pos_ = mark_pos_ = buf_;
-				end_ = buf_ + n;
-				at_end_ = n == 0;
-				return !at_end_;
-			}
-			prepare_retry(STDIN_FILENO, POLLIN,
-			              "cannot read standard input");
-		}
-		return false;
+		if (at_end_)
+			return false;
+		std::ptrdiff_t n = host::read_input(buf_, sizeof buf_);
+		if (n < 0)
+			fail("cannot read standard input");
+		base_ += end_ - buf_;
+		pos_ = mark_pos_ = buf_;
+		end_ = buf_ + n;
+		at_end_ = n == 0;
+		return !at_end_;
 	}
 
 	char buf_[128 * 1024];
 	const char *pos_ = buf_;
 	const char *end_ = buf_;
-	off_t base_ = 0; // bytes read before those in buf_
+	std::int64_t base_ = 0; // bytes read before those in buf_
 	bool at_end_ = false;
 
-	off_t mark_ = 0;
+	std::int64_t mark_ = 0;
 	const char *mark_pos_ = buf_;
 	char kept_[shown + 1]; // one more tells whether the text was cut
 	std::size_t kept_len_ = 0;
