@@ -2,7 +2,13 @@
 # no underscore, so the package is triangle-validity-by-sides.
 set(deb_name triangle-validity-by-sides)
 set(deb_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${deb_name})
-set(CPACK_PACKAGE_CONTACT "triangle_validity_by_sides maintainers <maintainers@users.noreply.c-seed-4b21cefb.example>")
+# Who answers for the package: its Maintainer field, the changelog's
+# signature and the copyright file's contact.  The default is a placeholder
+# (example.org is reserved for that); a packager sets the real one with
+# -DTRIANGLE_MAINTAINER="Name <address>".
+set(TRIANGLE_MAINTAINER "triangle_validity_by_sides maintainers <maintainers@example.org>"
+  CACHE STRING "The Debian package's maintainer, as Name <address>")
+set(CPACK_PACKAGE_CONTACT "${TRIANGLE_MAINTAINER}")
 
 # The copyright file in Debian's machine-readable format, its licence text
 # taken from LICENSE so that the two cannot differ.
@@ -14,21 +20,32 @@ string(SUBSTRING "${licence}" ${start} -1 licence)
 string(STRIP "${licence}" licence)
 string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence " ${licence}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in copyright @ONLY)
+set(deb_files ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ONLY)
 
-# The changelog names the same maintainer as the package.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog @ONLY)
-set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+# The changelog's top entry is this version, signed by the maintainer.
+# Its own folder and a target of another name keep every generator from
+# taking the file and the target for one another.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${deb_files}/changelog @ONLY)
+set(changelog ${deb_files}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
-  COMMAND ${GZIP} -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${changelog}
-  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog
+  COMMAND ${GZIP} -9 -n -c ${deb_files}/changelog > ${changelog}
+  DEPENDS ${deb_files}/changelog ${CMAKE_CURRENT_LIST_DIR}/changelog.in
   VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${changelog})
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright ${changelog}
-  DESTINATION ${deb_doc})
+add_custom_target(deb_changelog ALL DEPENDS ${changelog})
+install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc})
 # Only the package carries the override; a plain install has no use for it.
 if(triangle_static)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+  set(static_override "${deb_name}: statically-linked-binary")
+  if(triangle_static_pie)
+    set(static_override "# As a static PIE it needs no library at all, which lintian takes for\n\
+# a shared library that lacks the libraries it needs.\n\
+${deb_name}: shared-library-lacks-prerequisites")
+  endif()
+  string(APPEND static_override " [usr/bin/triangle_validity_by_sides]")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/lintian-overrides.in
+    ${deb_files}/lintian-overrides @ONLY)
+  install(FILES ${deb_files}/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${deb_name} COMPONENT deb EXCLUDE_FROM_ALL)
   set(CPACK_INSTALL_CMAKE_PROJECTS
@@ -43,6 +60,21 @@ from standard input as whole numbers, and says whether they satisfy the\n\
 triangle inequality.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A cross build's package is for the target's architecture, which CPack
+# would otherwise take from this machine.
+if(CMAKE_CROSSCOMPILING)
+  find_program(DPKG_ARCHITECTURE dpkg-architecture)
+  if(DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(
+      COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE}"
+      " (dpkg-architecture): set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
+  endif()
+endif()
 # A static program depends on nothing; a dynamic one gets its libraries'.
 if(NOT triangle_static)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,0 +1,132 @@
+# Debian's hardening flags (dpkg-buildflags with hardening=+all) on the
+# interface target triangle_hardening, each only where the toolchain takes
+# it.  Relocation read-only, binding now and PIE are ELF matters, and the
+# control-flow notes are x86's.  MinGW's stack protector and fortified
+# functions live in gcc's libssp, one more library (a DLL unless linked
+# statically), and Windows probes its stacks anyway: on Windows only the
+# format warnings are left.
+#
+# triangle_link_static(TARGET) links a hardened TARGET statically: as a
+# static PIE where the toolchain makes one, else as a plain static program.
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CMakePushCheckState)
+
+add_library(triangle_hardening INTERFACE)
+set(hardening_elf OFF)
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+  set(hardening_elf ON)
+endif()
+
+# Adds each compile flag the compiler takes.
+function(harden_compile)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "cxx_takes${flag}" takes)
+    check_cxx_compiler_flag(${flag} ${takes})
+    if(${takes})
+      target_compile_options(triangle_hardening INTERFACE ${flag})
+    endif()
+  endforeach()
+endfunction()
+
+# Whether a program built with COMPILE_FLAGS (a string) and linked with
+# LINK_OPTIONS (a list) links, into RESULT.
+function(hardening_links result compile_flags link_options)
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_FLAGS "${compile_flags}")
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${link_options})
+  check_cxx_source_compiles("int main() { return 0; }" ${result})
+  cmake_pop_check_state()
+endfunction()
+
+harden_compile(-Wformat)
+if(cxx_takes_Wformat)
+  cmake_push_check_state()
+  set(CMAKE_REQUIRED_FLAGS -Wformat) # without it, gcc ignores the next
+  harden_compile(-Werror=format-security)
+  cmake_pop_check_state()
+endif()
+if(NOT WIN32)
+  harden_compile(-fstack-protector-strong -fstack-clash-protection)
+endif()
+if(hardening_elf AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+  harden_compile(-fcf-protection)
+endif()
+
+# _FORTIFY_SOURCE: level 3 needs glibc 2.34 and the compiler's
+# __builtin_dynamic_object_size, level 2 anything that has it; a copy of
+# unknown size must link without libssp.  It warns without optimisation, so
+# Debug builds go without.  -U first: some compilers define it already.
+if(NOT WIN32)
+  set(fortify_3_needs [[
+#include <cstring>
+#if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
+#error "_FORTIFY_SOURCE=3 needs glibc 2.34"
+#endif
+#ifndef __has_builtin
+#error "_FORTIFY_SOURCE=3 needs __builtin_dynamic_object_size"
+#elif !__has_builtin(__builtin_dynamic_object_size)
+#error "_FORTIFY_SOURCE=3 needs __builtin_dynamic_object_size"
+#endif
+]])
+  set(fortify_use [[
+#include <cstddef>
+#include <cstring>
+int main(int argc, char **argv)
+{
+	char copy[8];
+	std::memcpy(copy, argv[0], static_cast<std::size_t>(argc));
+	return copy[0];
+}
+]])
+  cmake_push_check_state(RESET)
+  set(CMAKE_REQUIRED_QUIET ON)
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+  check_cxx_source_compiles("${fortify_3_needs}${fortify_use}" hardening_fortify_3)
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2")
+  check_cxx_source_compiles("${fortify_use}" hardening_fortify_2)
+  cmake_pop_check_state()
+  if(hardening_fortify_3)
+    set(fortify_level 3)
+  elseif(hardening_fortify_2)
+    set(fortify_level 2)
+  endif()
+  if(fortify_level)
+    target_compile_options(triangle_hardening INTERFACE
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify_level}>")
+  endif()
+endif()
+
+if(hardening_elf)
+  hardening_links(ld_relro_now "" "LINKER:-z,relro;LINKER:-z,now")
+  if(ld_relro_now)
+    target_link_options(triangle_hardening INTERFACE LINKER:-z,relro LINKER:-z,now)
+  endif()
+  # A target that triangle_link_static() links is PIE by -static-pie, or
+  # not at all; any other is an ordinary PIE.
+  hardening_links(cxx_pie -fPIE -pie)
+  hardening_links(cxx_static_pie -fPIE -static-pie)
+  if(cxx_pie)
+    target_compile_options(triangle_hardening INTERFACE -fPIE)
+    target_link_options(triangle_hardening INTERFACE
+      $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TRIANGLE_LINK_STATIC>>>:-pie>)
+  endif()
+endif()
+
+set(triangle_static_pie OFF)
+if(cxx_pie AND cxx_static_pie AND NOT MSVC)
+  set(triangle_static_pie ON)
+endif()
+
+function(triangle_link_static target)
+  set_target_properties(${target} PROPERTIES TRIANGLE_LINK_STATIC ON)
+  if(MSVC)
+    set_target_properties(${target} PROPERTIES
+      MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  elseif(triangle_static_pie)
+    target_link_options(${target} PRIVATE -static-pie)
+  else()
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()

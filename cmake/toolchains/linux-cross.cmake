@@ -1,0 +1,32 @@
+# Linux on another processor, with Debian's cross compilers
+# (g++-<triplet>, e.g. g++-aarch64-linux-gnu):
+#   cmake --preset arm64 (armhf, i386, ppc64el, s390x, riscv64), or
+#   cmake -S . -B build-arm64 -DTRIANGLE_TARGET=aarch64-linux-gnu
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-cross.cmake
+# The static program runs under qemu-user without the target's libraries:
+# qemu-aarch64 build-arm64/triangle_validity_by_sides.
+set(TRIANGLE_TARGET "${TRIANGLE_TARGET}" CACHE STRING
+  "GNU triplet of the target, e.g. aarch64-linux-gnu")
+if(NOT TRIANGLE_TARGET)
+  message(FATAL_ERROR "Set TRIANGLE_TARGET to the target's GNU triplet, e.g. -DTRIANGLE_TARGET=aarch64-linux-gnu")
+endif()
+# The checks' test builds read this file again, and need the triplet too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TRIANGLE_TARGET)
+
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${TRIANGLE_TARGET}")
+if(NOT CMAKE_CXX_COMPILER)
+  set(CMAKE_C_COMPILER ${TRIANGLE_TARGET}-gcc)
+  set(CMAKE_CXX_COMPILER ${TRIANGLE_TARGET}-g++)
+endif()
+# Clang, given with -DCMAKE_CXX_COMPILER=clang++, needs to be told.
+set(CMAKE_C_COMPILER_TARGET ${TRIANGLE_TARGET})
+set(CMAKE_CXX_COMPILER_TARGET ${TRIANGLE_TARGET})
+
+# Libraries and headers from the target's tree only; programs from this
+# machine's.
+set(CMAKE_FIND_ROOT_PATH /usr/${TRIANGLE_TARGET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
