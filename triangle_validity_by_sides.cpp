@@ -9,8 +9,9 @@
 // "%d %d %d" by the same rules, in constant memory, and rejects numbers
 // outside int instead of wrapping them.
 
-// Offsets in files over 2 GiB, on 32-bit systems too.
-#define _FILE_OFFSET_BITS 64
+// Offsets in files over 2 GiB, on 32-bit systems too, however the
+// program is compiled.
+#define _FILE_OFFSET_BITS 64 // NOLINT(*-reserved-identifier,cert-dcl*)
 
 #include <algorithm>
 #include <bit>

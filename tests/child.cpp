@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -11,6 +12,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// As POSIX asks: no header need declare it, though glibc's does.
+// NOLINTNEXTLINE(readability-redundant-declaration)
+extern char **environ;
 
 namespace {
 
@@ -44,8 +49,7 @@ void wire(posix_spawn_file_actions_t &actions, int source, int target,
 	}
 	if (source == Child::piped) {
 		int ends[2];
-		if (pipe2(ends, O_CLOEXEC) != 0)
-			throw_errno(errno, "pipe2");
+		make_pipe(ends);
 		parent_end = parent_writes ? ends[1] : ends[0];
 		child_end = parent_writes ? ends[0] : ends[1];
 		source = child_end;
@@ -86,15 +90,13 @@ Child::Child(const Wiring &wiring)
 	wire(actions, wiring.in, STDIN_FILENO, true, in_, child_ends[0],
 	     wiring.nonblocking_in);
 	wire(actions, wiring.out, STDOUT_FILENO, false, out_, child_ends[1]);
-	wire(actions, piped, STDERR_FILENO, false, err_, child_ends[2]);
+	wire(actions, wiring.err, STDERR_FILENO, false, err_, child_ends[2]);
 
-	std::string path =
-	    wiring.command.empty() ? program_path() : wiring.command;
-	std::vector<std::string> args = wiring.args;
-	std::vector<char *> argv{path.data()};
-	for (std::string &arg : args)
-		argv.push_back(arg.data());
-	argv.push_back(nullptr);
+	std::vector<std::string> words =
+	    wiring.command.empty() ? program_command()
+	                           : std::vector<std::string>{wiring.command};
+	words.insert(words.end(), wiring.args.begin(), wiring.args.end());
+	std::vector<char *> argv = exec_argv(words);
 
 	// The program starts with SIGPIPE in its default action, as a shell
 	// starts it, although this process ignores it.
@@ -106,8 +108,9 @@ Child::Child(const Wiring &wiring)
 	posix_spawnattr_setsigdefault(&attributes, &sigpipe);
 	posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
-	int rc = posix_spawn(&pid_, path.c_str(), &actions, &attributes,
-	                     argv.data(), environ);
+	// An emulator is named as a shell would find it, on PATH.
+	int rc = posix_spawnp(&pid_, argv[0], &actions, &attributes,
+	                      argv.data(), environ);
 	posix_spawnattr_destroy(&attributes);
 	posix_spawn_file_actions_destroy(&actions);
 	for (int &fd : child_ends)
@@ -216,6 +219,44 @@ std::string program_path()
 {
 	const char *chosen = std::getenv("TRIANGLE_PROGRAM");
 	return chosen != nullptr && *chosen != '\0' ? chosen : PROGRAM_PATH;
+}
+
+std::vector<std::string> program_command()
+{
+	std::vector<std::string> words;
+	const char *emulator = std::getenv("TRIANGLE_EMULATOR");
+	std::istringstream blanks(emulator != nullptr ? emulator : "");
+	for (std::string word; blanks >> word;)
+		words.push_back(word);
+	words.push_back(program_path());
+	return words;
+}
+
+std::vector<char *> exec_argv(std::vector<std::string> &words)
+{
+	std::vector<char *> argv;
+	argv.reserve(words.size() + 1);
+	for (std::string &word : words)
+		argv.push_back(word.data());
+	argv.push_back(nullptr);
+	return argv;
+}
+
+bool windows_program()
+{
+	return program_path().ends_with(".exe");
+}
+
+// Not pipe2(2), which not every system has.  No test starts a process from
+// another thread, so no child can inherit an end before it is marked.
+void make_pipe(int (&ends)[2], bool nonblocking)
+{
+	if (pipe(ends) != 0)
+		throw_errno(errno, "pipe");
+	for (int fd : ends)
+		if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 ||
+		    (nonblocking && fcntl(fd, F_SETFL, O_NONBLOCK) != 0))
+			throw_errno(errno, "fcntl");
 }
 
 Outcome run(std::string_view input, std::vector<std::string> args)

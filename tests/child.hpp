@@ -28,6 +28,7 @@ public:
 		std::string command;
 		int in = piped;
 		int out = piped;
+		int err = piped;
 		// Hands the program a standard input in non-blocking mode, as a
 		// careless caller may.
 		bool nonblocking_in = false;
@@ -66,6 +67,21 @@ private:
 // The program under test: the one that TRIANGLE_PROGRAM names, such as an
 // installed or packaged one, or else the one built next to the tests.
 std::string program_path();
+
+// The words that start the program under test: those of TRIANGLE_EMULATOR,
+// split on blanks (such as qemu-aarch64, or wine64 for a .exe), then
+// program_path().
+std::vector<std::string> program_command();
+
+// A Windows program, run under Wine: it has no POSIX terminal, non-blocking
+// streams or SIGPIPE, and words its errors as Windows does.
+bool windows_program();
+
+// A pipe whose ends are closed on exec, both non-blocking if asked.
+void make_pipe(int (&ends)[2], bool nonblocking = false);
+
+// WORDS as the argument vector of an exec call, which points into them.
+std::vector<char *> exec_argv(std::vector<std::string> &words);
 
 // Runs the program with INPUT on a pipe as its standard input.
 Outcome run(std::string_view input, std::vector<std::string> args = {});

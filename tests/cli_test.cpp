@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -15,7 +16,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,17 +29,18 @@ const std::string name = "triangle_validity_by_sides: ";
 const std::string out_of_range = "out of range (-2147483648 to 2147483647)";
 
 // An open file holding BYTES, positioned at its start: input that, unlike a
-// pipe, is read in full buffers and can be shared with a later reader.
+// pipe, is read in full buffers and can be shared with a later reader.  It
+// has no name, so nothing is left behind.
 class InputFile {
 public:
-	explicit InputFile(std::string_view bytes)
-	    : fd_(memfd_create("input", MFD_CLOEXEC))
+	explicit InputFile(std::string_view bytes) : fd_(unnamed_file())
 	{
-		if (fd_ < 0 ||
-		    write(fd_, bytes.data(), bytes.size()) !=
+		if (write(fd_, bytes.data(), bytes.size()) !=
 		        static_cast<ssize_t>(bytes.size()) ||
-		    lseek(fd_, 0, SEEK_SET) != 0)
-			throw std::runtime_error("cannot make the input file");
+		    lseek(fd_, 0, SEEK_SET) != 0) {
+			close(fd_);
+			throw std::runtime_error("cannot write the input file");
+		}
 	}
 	~InputFile() { close(fd_); }
 	InputFile(const InputFile &) = delete;
@@ -49,6 +50,24 @@ public:
 	[[nodiscard]] off_t offset() const { return lseek(fd_, 0, SEEK_CUR); }
 
 private:
+	// A new file in TMPDIR, else /tmp, unlinked at once.
+	static int unnamed_file()
+	{
+		const char *dir = std::getenv("TMPDIR");
+		std::string path =
+		    dir != nullptr && *dir != '\0' ? dir : "/tmp";
+		path += "/triangle-input-XXXXXX";
+		int fd = mkstemp(path.data());
+		if (fd < 0)
+			throw std::runtime_error("cannot make " + path);
+		unlink(path.c_str());
+		if (fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) {
+			close(fd);
+			throw std::runtime_error("cannot set FD_CLOEXEC");
+		}
+		return fd;
+	}
+
 	int fd_;
 };
 
@@ -74,6 +93,30 @@ void expect_error(const Outcome &got, const std::string &message)
 	EXPECT_EQ(got.status, 1);
 }
 
+// EXPECTED is a verdict or an error message.
+void expect_outcome(const Outcome &got, const std::string &expected)
+{
+	if (expected == yes || expected == no)
+		expect_verdict(got, expected);
+	else
+		expect_error(got, expected);
+}
+
+// Long input in a test's name: a leading run of one byte as its count,
+// then the start of the rest.
+void print_input(const std::string &input, std::ostream *os)
+{
+	std::size_t run = input.find_first_not_of(input.substr(0, 1));
+	run = std::min(run, input.size());
+	if (run >= 16) {
+		*os << run << " x "
+		    << testing::PrintToString(input.substr(0, 1)) << " then ";
+	} else {
+		run = 0;
+	}
+	*os << testing::PrintToString(input.substr(run, 60));
+}
+
 struct Case {
 	std::string input;
 	std::string expected; // the verdict, or the error message
@@ -81,7 +124,7 @@ struct Case {
 
 void PrintTo(const Case &c, std::ostream *os)
 {
-	*os << testing::PrintToString(c.input.substr(0, 60));
+	print_input(c.input, os);
 }
 
 class Verdict : public testing::TestWithParam<Case> {};
@@ -209,6 +252,91 @@ INSTANTIATE_TEST_SUITE_P(
                                                  ": '-" + std::string(31, '9') +
                                                  "...'"}));
 
+// White space and leading zeros are skipped many bytes a step, in words
+// whose byte order depends on the processor.  Every byte value, at every
+// offset in a word, must end a skip or not by itself alone: a byte with the
+// high bit set is neither white space nor zero (0x89 is not \t, 0xA0 not a
+// blank, 0xB0 not '0').
+bool is_space(unsigned char c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool is_digit(unsigned char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// How a message shows byte C: C's named escapes, \' and \\, printable
+// ASCII as it is, and octal for the rest.
+std::string escaped(unsigned char c)
+{
+	if (c >= '\a' && c <= '\r')
+		return std::string{'\\', "abtnvfr"[c - '\a']};
+	if (c == '\'' || c == '\\')
+		return std::string{'\\', static_cast<char>(c)};
+	if (c >= ' ' && c <= '~')
+		return {static_cast<char>(c)};
+	std::string octal = "\\";
+	for (int shift : {6, 3, 0})
+		octal += static_cast<char>('0' + ((c >> shift) & 7));
+	return octal;
+}
+
+// 40 to 56 bytes to put before C: the byte lands at every offset modulo 16
+// as C goes through its values.
+std::size_t offset_of(unsigned char c)
+{
+	return 40 + c % 17;
+}
+
+// Byte C after blanks, where side 1 starts.  C is not white space.
+Case after_blanks(unsigned char c)
+{
+	const std::string text =
+	    std::string(offset_of(c), ' ') + static_cast<char>(c);
+	if (is_digit(c))
+		return {text + " 4 5", c == '0' ? no : yes};
+	if (c == '+' || c == '-')
+		return {text + "3 4 5", c == '+' ? yes : no};
+	return {text + " 4 5",
+	        "side 1: not a whole number: '" + escaped(c) + "'"};
+}
+
+// Byte C after the leading zeros of side 1: a digit goes on with the
+// number, any other byte ends it.
+Case after_zeros(unsigned char c)
+{
+	const std::string text =
+	    std::string(offset_of(c), '0') + static_cast<char>(c) + " 4 5";
+	if (is_digit(c))
+		return {text, c == '0' ? no : yes};
+	if (is_space(c))
+		return {text, no};
+	return {text, "side 2: not a whole number: '" + escaped(c) + "'"};
+}
+
+// Sixteen byte values a shard, so that CTest can run them side by side.
+class EveryByte : public testing::TestWithParam<int> {};
+
+TEST_P(EveryByte, EndsTheSkipOfBlanksAndOfZerosOrNot)
+{
+	for (int value = GetParam(); value < GetParam() + 16; ++value) {
+		auto c = static_cast<unsigned char>(value);
+		SCOPED_TRACE(testing::Message() << "byte " << value);
+		if (!is_space(c))
+			expect_outcome(run(after_blanks(c).input),
+			               after_blanks(c).expected);
+		expect_outcome(run(after_zeros(c).input),
+		               after_zeros(c).expected);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EveryByte, testing::Range(0, 256, 16),
+                         [](const auto &test) {
+	                         return "From" + std::to_string(test.param);
+                         });
+
 TEST(Arguments, AreIgnored)
 {
 	expect_verdict(run("3 4 5\n", {"--help"}), yes);
@@ -246,7 +374,7 @@ struct OffsetCase {
 
 void PrintTo(const OffsetCase &c, std::ostream *os)
 {
-	*os << testing::PrintToString(c.input.substr(0, 60));
+	print_input(c.input, os);
 }
 
 class LeftForTheNextReader : public testing::TestWithParam<OffsetCase> {};
@@ -285,6 +413,29 @@ INSTANTIATE_TEST_SUITE_P(
         OffsetCase{std::string(3 * read_size, '0') + "5000000000 1 1", 0,
                    prompt, rejected + std::string(32, '0') + "...'\n"}));
 
+// Reading a file never waits, so the text of a rejected side that runs past
+// the end of a read is read on, and quoted as far as it goes, or to 32
+// bytes and "...".  The side is still given back from its first byte.
+OffsetCase not_whole_after(std::size_t blanks, const std::string &text,
+                           const std::string &shown)
+{
+	return {std::string(blanks, ' ') + text, static_cast<off_t>(blanks),
+	        prompt, name + "side 1: not a whole number: '" + shown + "'\n"};
+}
+
+const std::string x32(32, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    QuoteReadOn, LeftForTheNextReader,
+    testing::Values(
+        not_whole_after(read_size - 2, "abcdef 4 5", "abcdef"),
+        not_whole_after(3 * read_size - 3, "abcdef 4 5", "abcdef"),
+        not_whole_after(read_size - 2, "abcd", "abcd"), // then the end
+        not_whole_after(read_size - 10, x32 + "xxxxxxxx 4 5", x32 + "..."),
+        // The 33rd byte, which tells whether to cut, in the next read.
+        not_whole_after(read_size - 32, x32 + " 4 5", x32),
+        not_whole_after(read_size - 32, x32 + "x 4 5", x32 + "...")));
+
 TEST(Interactive, PromptComesFirstAndVerdictBeforeInputEnds)
 {
 	Child child;
@@ -307,10 +458,15 @@ TEST(Interactive, InputOneByteAtATime)
 	expect_verdict(child.finish(), yes);
 }
 
+const char *const no_nonblocking_on_windows =
+    "a Windows program has no non-blocking pipes";
+
 // A caller may leave its pipes in non-blocking mode.  A slow writer or a
 // slow reader at the other end then delays the run, and must not fail it.
 TEST(NonBlocking, InputWrittenLate)
 {
+	if (windows_program())
+		GTEST_SKIP() << no_nonblocking_on_windows;
 	Child::Wiring wiring;
 	wiring.nonblocking_in = true;
 	Child child(wiring);
@@ -320,38 +476,137 @@ TEST(NonBlocking, InputWrittenLate)
 	expect_verdict(child.finish(), yes);
 }
 
+// A non-blocking pipe for the program's output, filled by the test so that
+// only ROOM more bytes fit, and read late.
+class FullPipe {
+public:
+	explicit FullPipe(std::size_t room)
+	{
+		make_pipe(ends_, true);
+		// Filled to learn its size, then emptied and refilled by one
+		// write: Linux fills a pipe by pages, and only the last one
+		// may have room.
+		std::size_t size = 0;
+		char chunk[4096] = {};
+		ssize_t n = 0;
+		while ((n = write(ends_[1], chunk, sizeof chunk)) > 0)
+			size += static_cast<std::size_t>(n);
+		if (errno != EAGAIN || size < room)
+			throw std::runtime_error("cannot fill the pipe");
+		drain();
+		got_.clear();
+		filler_.assign(size - room, 'f');
+		if (write(ends_[1], filler_.data(), filler_.size()) !=
+		    static_cast<ssize_t>(filler_.size()))
+			throw std::runtime_error("cannot refill the pipe");
+	}
+	~FullPipe()
+	{
+		close(ends_[0]);
+		close_writer();
+	}
+	FullPipe(const FullPipe &) = delete;
+	FullPipe &operator=(const FullPipe &) = delete;
+
+	[[nodiscard]] int writer() const { return ends_[1]; }
+	// Once the program has its own copy, so that the pipe ends with it.
+	void close_writer()
+	{
+		if (ends_[1] >= 0)
+			close(ends_[1]);
+		ends_[1] = -1;
+	}
+	// Reads what the pipe holds now.
+	void drain()
+	{
+		char buf[4096];
+		ssize_t n = 0;
+		while ((n = read(ends_[0], buf, sizeof buf)) > 0)
+			got_.append(buf, static_cast<std::size_t>(n));
+	}
+	[[nodiscard]] const std::string &filler() const { return filler_; }
+	[[nodiscard]] const std::string &got() const { return got_; }
+
+private:
+	int ends_[2] = {-1, -1};
+	std::string filler_;
+	std::string got_;
+};
+
 TEST(NonBlocking, OutputFullAtStartAndDrainedLate)
 {
-	int ends[2];
-	ASSERT_EQ(pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
-	std::string filler;
-	char chunk[4096] = {};
-	ssize_t n = 0;
-	while ((n = write(ends[1], chunk, sizeof chunk)) > 0)
-		filler.append(chunk, static_cast<std::size_t>(n));
-	ASSERT_EQ(errno, EAGAIN);
-
+	if (windows_program())
+		GTEST_SKIP() << no_nonblocking_on_windows;
+	FullPipe pipe(0);
 	Child::Wiring wiring;
-	wiring.out = ends[1];
+	wiring.out = pipe.writer();
 	Child child(wiring);
-	close(ends[1]);
+	pipe.close_writer();
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
-	std::string got;
-	auto drain = [&] {
-		char buf[4096];
-		ssize_t m = 0;
-		while ((m = read(ends[0], buf, sizeof buf)) > 0)
-			got.append(buf, static_cast<std::size_t>(m));
-	};
-	drain();
+	pipe.drain();
 	child.write_in("3 4 5\n");
 	Outcome outcome = child.finish();
-	drain();
-	close(ends[0]);
-	EXPECT_EQ(got, filler + prompt + yes);
+	pipe.drain();
+	EXPECT_EQ(pipe.got(), pipe.filler() + prompt + yes);
 	EXPECT_EQ(outcome.err, "");
 	EXPECT_EQ(outcome.status, 0);
 }
+
+int open_or_throw(const char *path, int flags)
+{
+	int fd = open(path, flags | O_CLOEXEC);
+	if (fd < 0)
+		throw std::runtime_error(std::string("cannot open ") + path);
+	return fd;
+}
+
+// Under 2>&1, and at a terminal, standard error is the same open file as
+// standard output, and so non-blocking with it.  A message that finds the
+// pipe full waits for the reader as the output does, and comes whole.
+struct SharedPipeCase {
+	const char *name;
+	const char *in_path; // nullptr: a pipe that holds "x"
+	std::string message;
+};
+
+void PrintTo(const SharedPipeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class NonBlockingErrors : public testing::TestWithParam<SharedPipeCase> {};
+
+TEST_P(NonBlockingErrors, MessageWaitsForTheReader)
+{
+	if (windows_program())
+		GTEST_SKIP() << no_nonblocking_on_windows;
+	const SharedPipeCase &c = GetParam();
+	FullPipe pipe(prompt.size()); // room for the prompt alone
+	Child::Wiring wiring;
+	wiring.out = wiring.err = pipe.writer();
+	int in_fd = -1;
+	if (c.in_path != nullptr)
+		wiring.in = in_fd = open_or_throw(c.in_path, O_RDONLY);
+	Child child(wiring);
+	pipe.close_writer();
+	if (in_fd >= 0)
+		close(in_fd);
+	child.write_in("x");
+	std::this_thread::sleep_for(std::chrono::milliseconds(500));
+	pipe.drain();
+	Outcome outcome = child.finish();
+	pipe.drain();
+	EXPECT_EQ(pipe.got(), pipe.filler() + prompt + name + c.message + "\n");
+	EXPECT_EQ(outcome.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedWithOutput, NonBlockingErrors,
+    testing::Values(
+        SharedPipeCase{"BadSide", nullptr, "side 1: not a whole number: 'x'"},
+        SharedPipeCase{"StdinIsADirectory", "/",
+                       "cannot read standard input: Is a directory"}),
+    [](const auto &test) { return std::string(test.param.name); });
 
 // One triangle a run from one file, by the shell loop the manual shows:
 // each run leaves the rest of the file to the next, and the loop stops at
@@ -367,18 +622,25 @@ void PrintTo(const LoopCase &c, std::ostream *os)
 	*os << testing::PrintToString(c.input);
 }
 
+// Runs SCRIPT with /bin/sh, where "$@" starts the program, on input IN.
+Child::Wiring shell(const std::string &script, int in)
+{
+	Child::Wiring wiring;
+	wiring.command = "/bin/sh";
+	wiring.args = {"-c", script, "sh"};
+	for (const std::string &word : program_command())
+		wiring.args.push_back(word);
+	wiring.in = in;
+	return wiring;
+}
+
 class ManyTriangles : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(ManyTriangles, ShellLoopOverOneFile)
 {
 	InputFile triangles(GetParam().input);
-	Child::Wiring wiring;
-	wiring.command = "/bin/sh";
-	wiring.args = {"-c", "{ while \"$0\"; do echo; done; }",
-	               program_path()};
-	wiring.in = triangles.fd();
-	Child shell(wiring);
-	Outcome got = shell.finish();
+	Child loop(shell("{ while \"$@\"; do echo; done; }", triangles.fd()));
+	Outcome got = loop.finish();
 	EXPECT_EQ(got.out, GetParam().out);
 	EXPECT_EQ(got.err, GetParam().err);
 	EXPECT_EQ(got.status, 0);
@@ -392,14 +654,32 @@ INSTANTIATE_TEST_SUITE_P(
                              name + "side 1: input ended\n"},
                     LoopCase{"3 4 5\n1 two 4\n5 3 4\n",
                              prompt + yes + "\n" + prompt,
-                             name + "side 2: not a whole number: 'two'\n"}));
+                             name + "side 2: not a whole number: 'two'\n"},
+                    // Each run takes the next three numbers wherever they
+                    // stand: 3 4 5, then 6 1 1, then 1 and the end.
+                    LoopCase{"3 4 5 6\n1 1 1\n",
+                             prompt + yes + "\n" + prompt + no + "\n" + prompt,
+                             name + "side 2: input ended\n"}));
 
-int open_or_throw(const char *path, int flags)
+// One line a run, whatever the line holds, by a loop that works from a pipe
+// as well as from a file: each run reads its line from a pipe of its own.
+TEST(ManyTriangles, ShellLoopOneLineARun)
 {
-	int fd = open(path, flags | O_CLOEXEC);
-	if (fd < 0)
-		throw std::runtime_error(std::string("cannot open ") + path);
-	return fd;
+	const std::string input = "3 4 5 6\n1 1 1\n";
+	const std::string script =
+	    "while IFS= read -r line; do "
+	    "printf '%s\\n' \"$line\" | \"$@\"; echo; done";
+	const std::string verdicts = prompt + yes + "\n" + prompt + yes + "\n";
+	InputFile file(input);
+	for (bool from_file : {true, false}) {
+		SCOPED_TRACE(from_file ? "from a file" : "from a pipe");
+		Child loop(shell(script, from_file ? file.fd() : Child::piped));
+		loop.write_in(from_file ? "" : input);
+		Outcome got = loop.finish();
+		EXPECT_EQ(got.out, verdicts);
+		EXPECT_EQ(got.err, "");
+		EXPECT_EQ(got.status, 0);
+	}
 }
 
 struct StreamFailure {
@@ -409,7 +689,8 @@ struct StreamFailure {
 	bool close_in;
 	bool close_out;
 	std::string expected_out;
-	std::string message;
+	std::string what;
+	std::string cause; // in the words of strerror(3)
 };
 
 void PrintTo(const StreamFailure &c, std::ostream *os)
@@ -419,9 +700,23 @@ void PrintTo(const StreamFailure &c, std::ostream *os)
 
 class Streams : public testing::TestWithParam<StreamFailure> {};
 
+// Windows words its errors in its own way (FormatMessage), so for a .exe
+// only the form of the message is known: one line, the cause not empty.
+void expect_one_line_message(const std::string &err, const std::string &start)
+{
+	ASSERT_TRUE(err.starts_with(start)) << err;
+	ASSERT_TRUE(err.ends_with("\n")) << err;
+	std::string cause =
+	    err.substr(start.size(), err.size() - start.size() - 1);
+	EXPECT_EQ(cause.find_first_of("\r\n"), std::string::npos) << err;
+	EXPECT_NE(cause.find_first_not_of(" \t"), std::string::npos) << err;
+}
+
 TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 {
 	const StreamFailure &c = GetParam();
+	if (c.out_path != nullptr && access(c.out_path, F_OK) != 0)
+		GTEST_SKIP() << c.out_path << " is missing here";
 	Child::Wiring wiring;
 	int in_fd = -1;
 	int out_fd = -1;
@@ -440,29 +735,37 @@ TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 		if (fd >= 0)
 			close(fd);
 	EXPECT_EQ(got.out, c.expected_out);
-	EXPECT_EQ(got.err, name + c.message + "\n");
 	EXPECT_EQ(got.status, 1);
+	if (windows_program())
+		expect_one_line_message(got.err, name + c.what + ": ");
+	else
+		EXPECT_EQ(got.err, name + c.what + ": " + c.cause + "\n");
 }
+
+const std::string reading = "cannot read standard input";
+const std::string writing = "cannot write standard output";
 
 INSTANTIATE_TEST_SUITE_P(
     ReadAndWrite, Streams,
-    testing::Values(
-        StreamFailure{"StdinIsADirectory", "/", nullptr, false, false, prompt,
-                      "cannot read standard input: Is a directory"},
-        StreamFailure{"StdinClosed", nullptr, nullptr, true, false, prompt,
-                      "cannot read standard input: Bad file descriptor"},
-        StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false, false, "",
-                      "cannot write standard output: No space left on device"},
-        StreamFailure{"StdoutClosed", nullptr, nullptr, false, true, "",
-                      "cannot write standard output: Bad file descriptor"}),
+    testing::Values(StreamFailure{"StdinIsADirectory", "/", nullptr, false,
+                                  false, prompt, reading, "Is a directory"},
+                    StreamFailure{"StdinClosed", nullptr, nullptr, true, false,
+                                  prompt, reading, "Bad file descriptor"},
+                    StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false,
+                                  false, "", writing,
+                                  "No space left on device"},
+                    StreamFailure{"StdoutClosed", nullptr, nullptr, false, true,
+                                  "", writing, "Bad file descriptor"}),
     [](const auto &test) { return std::string(test.param.name); });
 
 // As with other tools, a pipe whose reader has gone ends the program with
 // SIGPIPE, without a message.
 TEST(Streams, ReaderGoneEndsTheProgramWithSigpipe)
 {
+	if (windows_program())
+		GTEST_SKIP() << "Windows has no SIGPIPE";
 	int ends[2];
-	ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+	make_pipe(ends);
 	close(ends[0]);
 	Child::Wiring wiring;
 	wiring.out = ends[1];

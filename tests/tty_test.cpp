@@ -12,9 +12,18 @@
 #include <vector>
 
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// forkpty(3): glibc and musl declare it in <pty.h>, macOS, NetBSD and
+// OpenBSD in <util.h>, FreeBSD in <libutil.h>.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#elif __has_include(<util.h>)
+#include <util.h>
+#else
+#include <libutil.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -26,21 +35,26 @@ class Terminal : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		const std::string path = program_path();
+		if (windows_program())
+			GTEST_SKIP() << "a Windows program has no POSIX "
+			                "terminal to run at";
+		// Built before the fork: the child only calls exec.
+		std::vector<std::string> words = program_command();
+		std::vector<char *> argv = exec_argv(words);
 		// A terminal in its usual cooked mode: echo, lines, Ctrl-D.
 		pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
 		if (pid_ < 0)
 			throw std::runtime_error("forkpty failed");
 		if (pid_ == 0) {
-			execl(path.c_str(), path.c_str(),
-			      static_cast<char *>(nullptr));
+			execvp(argv[0], argv.data());
 			_exit(127);
 		}
 	}
 
 	void TearDown() override
 	{
-		close(master_);
+		if (master_ >= 0)
+			close(master_);
 		if (pid_ > 0) {
 			kill(pid_, SIGKILL);
 			waitpid(pid_, nullptr, 0);
