@@ -1,44 +1,106 @@
 #!/usr/bin/env bash
-# Installs what this project needs on Debian or Ubuntu, and only what is
-# missing: as root directly, otherwise through sudo.  Elsewhere it names the
-# Debian packages to look for and stops.
+# Installs what this project needs with apt-get (Debian, Ubuntu), and only
+# what is missing: as root directly, otherwise through sudo.  Where there is
+# no apt (Fedora, Arch, macOS with Homebrew, ...) it installs nothing: it
+# looks for the commands themselves, goes on if a use has what it needs, and
+# names what is missing otherwise.
 #
-#   ./setup.sh [run] [test] [lint] [bench]      (no word: run)
+#   ./setup.sh [run] [test] [lint] [bench] [cross]      (no word: run)
 #
 #   run    build and run the program
 #   test   build and run every test, the package's included
 #   lint   the format and lint checks of .ci/lint
 #   bench  bench/run
+#   cross  CI's other builds: Ninja, Clang, Windows under Wine, and six
+#          other Debian architectures under qemu-user
+# shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
+# Debian packages, one list per use.
 run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
 lint="$test clang-format clang-tidy"
 bench="$run hyperfine time"
+cross="$test ninja-build clang binutils
+	g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
+	qemu-user g++-mingw-w64-x86-64-posix wine64 wine"
 
-wanted=()
-for use in "${@:-run}"; do
+# Without apt, the commands that stand for them: a|b means either will do.
+# GoogleTest is a library, not a command: cmake --preset test says if it is
+# missing.
+run_commands="c++|g++|clang++ cmake make|ninja"
+test_commands="$run_commands"
+test_optional="groff man dpkg-deb lintian"
+lint_commands="$test_commands clang-format clang-tidy"
+bench_commands="$run_commands hyperfine /usr/bin/time"
+cross_commands="$test_commands ninja clang++
+	aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ i686-linux-gnu-g++
+	powerpc64le-linux-gnu-g++ s390x-linux-gnu-g++ riscv64-linux-gnu-g++
+	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
+	x86_64-w64-mingw32-g++-posix wine64|wine"
+
+uses=("${@:-run}")
+for use in "${uses[@]}"; do
 	case $use in
-	run | test | lint | bench) read -ra packages <<<"${!use}" ;;
+	run | test | lint | bench | cross) ;;
 	*)
-		echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench" >&2
+		echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, cross" >&2
 		exit 2
 		;;
 	esac
-	wanted+=("${packages[@]}")
 done
 
+# The words of the lists named, one a line, each once.
+words() {
+	local list
+	# shellcheck disable=SC2086 # split into words
+	for list; do printf '%s\n' ${!list:-}; done | sort -u | grep -v '^$' || true
+}
+
+# Of the words read, each that none of its a|b alternatives answers to as
+# a command.
+absent() {
+	local word name
+	while read -r word; do
+		for name in ${word//|/ }; do
+			command -v "$name" >/dev/null && continue 2
+		done
+		printf '%s\n' "${word//|/ or }"
+	done
+}
+
+# The arguments, as a comma-separated list.
+listed() {
+	local IFS=,
+	local list="$*"
+	printf '%s\n' "${list//,/, }"
+}
+
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+	mapfile -t missing < <(words "${uses[@]/%/_commands}" | absent)
+	mapfile -t unused < <(words "${uses[@]/%/_optional}" | absent)
+	if ((${#unused[@]})); then
+		echo "setup.sh: not found, so their tests are left out: $(listed "${unused[@]}")"
+	fi
+	case " ${uses[*]} " in *" test "* | *" lint "* | *" cross "*)
+		echo "setup.sh: GoogleTest is a library, not looked for here: cmake --preset test says if it is missing"
+		;;
+	esac
+	if ((${#missing[@]})); then
+		echo "setup.sh: no apt here; install these commands with the system's package manager: $(listed "${missing[@]}")" >&2
+		exit 1
+	fi
+	exit 0
+fi
+
 missing=()
-for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
+for package in $(words "${uses[@]}"); do
 	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' ||
 		missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 
-if ! command -v apt-get >/dev/null; then
-	echo "setup.sh: no apt-get here; install the equivalents of these Debian packages: ${missing[*]}" >&2
-	exit 1
-fi
 as_root=()
 if [ "$(id -u)" != 0 ]; then
 	if ! command -v sudo >/dev/null; then
