@@ -661,26 +661,38 @@ INSTANTIATE_TEST_SUITE_P(
                              prompt + yes + "\n" + prompt + no + "\n" + prompt,
                              name + "side 2: input ended\n"}));
 
-// One line a run, whatever the line holds, by a loop that works from a pipe
-// as well as from a file: each run reads its line from a pipe of its own.
-TEST(ManyTriangles, ShellLoopOneLineARun)
+// One line a run, whatever the line holds, by the loop the manual shows,
+// which works from a pipe as well as from a file: each run reads its line
+// from a pipe of its own.  A bad line gets its message and the loop goes
+// on; a last line without a line break is read too.
+class OneLineARun : public testing::TestWithParam<LoopCase> {};
+
+TEST_P(OneLineARun, ShellLoopFromAFileAndFromAPipe)
 {
-	const std::string input = "3 4 5 6\n1 1 1\n";
 	const std::string script =
-	    "while IFS= read -r line; do "
+	    "while IFS= read -r line || [ -n \"$line\" ]; do "
 	    "printf '%s\\n' \"$line\" | \"$@\"; echo; done";
-	const std::string verdicts = prompt + yes + "\n" + prompt + yes + "\n";
-	InputFile file(input);
+	const LoopCase &c = GetParam();
+	InputFile file(c.input);
 	for (bool from_file : {true, false}) {
 		SCOPED_TRACE(from_file ? "from a file" : "from a pipe");
 		Child loop(shell(script, from_file ? file.fd() : Child::piped));
-		loop.write_in(from_file ? "" : input);
+		loop.write_in(from_file ? "" : c.input);
 		Outcome got = loop.finish();
-		EXPECT_EQ(got.out, verdicts);
-		EXPECT_EQ(got.err, "");
+		EXPECT_EQ(got.out, c.out);
+		EXPECT_EQ(got.err, c.err);
 		EXPECT_EQ(got.status, 0);
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, OneLineARun,
+    testing::Values(LoopCase{"3 4 5 6\n1 1 1\n",
+                             prompt + yes + "\n" + prompt + yes + "\n", ""},
+                    LoopCase{"3 4 5 6\n1 2\n1 2 4",
+                             prompt + yes + "\n" + prompt + "\n" + prompt + no +
+                                 "\n",
+                             name + "side 3: input ended\n"}));
 
 struct StreamFailure {
 	const char *name;

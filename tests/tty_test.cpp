@@ -166,6 +166,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"4\n",
                   "4\r\nA triangle is not possible with such side lengths."}},
                 0},
+        // Ctrl-D after the 5 hands over the line, but the number could
+        // still go on: what is typed next joins it (56), and a second
+        // Ctrl-D ends the input instead.
+        Session{"CtrlDAfterTheThirdNumberThenMoreDigits",
+                {{"3 4 5\x04", "3 4 5"},
+                 {"6\n",
+                  "6\r\nA triangle is not possible with such side lengths."}},
+                0},
+        Session{"CtrlDTwiceAfterTheThirdNumber",
+                {{"3 4 5\x04", "3 4 5"},
+                 {"\x04", "The side lengths satisfy the triangle inequality."}},
+                0},
         Session{
             "CtrlDAtThePrompt",
             {{"\x04", "triangle_validity_by_sides: side 1: input ended\r\n"}},
