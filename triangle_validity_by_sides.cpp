@@ -348,8 +348,8 @@ struct Zero {
 // The first byte in [P, END) that is not in CLASS, or END.  A byte loop
 // with a branch per byte runs many times slower than read(2) delivers
 // mixed white space; a word at a time keeps within a few times its pace.
-// Where SSE2 is there, sixteen bytes a step take half the time again
-// (bench/run), which is worth the few lines.
+// Where SSE2 is there, sixteen bytes a step take about 40% less time on
+// large input (bench/run), which is worth the few lines.
 template <class Class>
 const char *skip(const char *p, const char *end)
 {

@@ -1,5 +1,7 @@
-// The least a run can cost: the same three system calls as the checker,
-// with no reading rules and no checks, linked statically.
+// The least a run can cost: a write, a read and a write, as the checker
+// makes them, with no reading rules and no checks, linked statically and
+// without hardening.  (The checker adds an lseek when it read more than it
+// used, to give the rest back to a shared file.)
 #include <unistd.h>
 
 int main()
