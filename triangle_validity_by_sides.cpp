@@ -5,10 +5,9 @@
 // scanf or iostreams.  scanf("%d") keeps a whole digit run in memory and its
 // result for an out-of-range number is undefined; std::cin is slow on large
 // input; and a run of a version built on iostreams takes more than two and
-// a half times as long, mostly in start-up (bench/run).  The scanner below
-// reads
-// "%d %d %d" by the same rules, in constant memory, and rejects numbers
-// outside int instead of wrapping them.
+// a half times as long, mostly in start-up (bench/run).  The scanner
+// below reads "%d %d %d" by the same rules, in constant memory, and rejects
+// numbers outside int instead of wrapping them.
 
 // Offsets in files over 2 GiB, on 32-bit systems too, however the
 // program is compiled.
