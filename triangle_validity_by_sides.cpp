@@ -3,14 +3,13 @@
 //
 // Standard input is read in blocks into a fixed buffer rather than with
 // scanf or iostreams.  scanf("%d") keeps a whole digit run in memory and its
-// result for an out-of-range number is undefined; std::cin is slow on large
-// input; and a run of a version built on iostreams takes more than two and
-// a half times as long, mostly in start-up (bench/run).  The scanner
-// below reads "%d %d %d" by the same rules, in constant memory, and rejects
-// numbers outside int instead of wrapping them.
+// result for an out-of-range number is undefined, and both take longer to
+// start and to read large input (bench/README.md).  The scanner below reads
+// "%d %d %d" by the same rules, in constant memory, and rejects numbers
+// outside int instead of wrapping them.
 
-// Offsets in files over 2 GiB, on 32-bit systems too, however the
-// program is compiled.
+// The unread rest of a file is given back wherever it lies, past 2 GiB on a
+// 32-bit system too.  Defined here, so that every build of this file has it.
 #define _FILE_OFFSET_BITS 64 // NOLINT(*-reserved-identifier,cert-dcl*)
 
 #include <algorithm>
@@ -18,93 +17,67 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string_view>
+
+#include <sys/stat.h>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TRIANGLE_SSE2 1
 #endif
 
-// What the program needs of its host, and the only place where POSIX and
-// Windows differ: standard input read in blocks, standard output and error
-// written in full, bytes read but not used given back to a seekable input,
-// and the system's text for the last failure.
-namespace host {
-
-enum Stream { standard_input, standard_output, standard_error };
-
-} // namespace host
-
+// The only place where POSIX and Windows differ.  Both go through the C
+// library's descriptors 0, 1 and 2, so that every platform runs the same
+// code above them.
 #ifdef _WIN32
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX // std::min, not the macro
-#endif
-#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 namespace host {
 
-// The Win32 calls take the bytes as they are: no text-mode translation of
-// line ends or Ctrl-Z, as a C runtime's stream in text mode would do.
-HANDLE handle(Stream stream)
+inline int read(int fd, char *buf, std::size_t size)
 {
-	static const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE,
-	                            STD_ERROR_HANDLE};
-	return GetStdHandle(ids[stream]);
+	return _read(fd, buf, static_cast<unsigned>(size));
 }
 
-// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
-std::ptrdiff_t read_input(char *buf, std::size_t size)
+inline int write(int fd, const char *buf, std::size_t size)
 {
-	DWORD n = 0;
-	if (ReadFile(handle(standard_input), buf, static_cast<DWORD>(size), &n,
-	             nullptr))
-		return static_cast<std::ptrdiff_t>(n);
-	// A pipe whose writer has gone has simply ended.
-	return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+	return _write(fd, buf, static_cast<unsigned>(size));
 }
 
-bool write_all(Stream stream, std::string_view text)
+inline __int64 lseek(int fd, std::int64_t offset, int whence)
 {
-	while (!text.empty()) {
-		DWORD n = 0;
-		if (!WriteFile(handle(stream), text.data(),
-		               static_cast<DWORD>(text.size()), &n, nullptr))
-			return false;
-		text.remove_prefix(n);
-	}
-	return true;
+	return _lseeki64(fd, offset, whence);
 }
 
-bool input_is_file()
+inline bool is_regular_file(int fd)
 {
-	return GetFileType(handle(standard_input)) == FILE_TYPE_DISK;
+	struct _stat64 status {};
+	return _fstat64(fd, &status) == 0 &&
+	       (status.st_mode & _S_IFMT) == _S_IFREG;
 }
 
-void give_back(std::int64_t count)
+// The C runtime has no non-blocking descriptors to wait on.
+inline bool wait_until_ready(int /*fd*/, bool /*output*/)
 {
-	LARGE_INTEGER move;
-	move.QuadPart = -count;
-	SetFilePointerEx(handle(standard_input), move, nullptr, FILE_CURRENT);
+	return false;
 }
 
-std::string_view error_text()
+// Bytes pass as they are, with no translation of line ends or Ctrl-Z.  A
+// descriptor that the caller left closed makes a call fail with EBADF,
+// rather than end the program in the runtime's invalid-parameter handler.
+inline void start()
 {
-	static char text[256];
-	DWORD error = GetLastError();
-	DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM |
-	                             FORMAT_MESSAGE_IGNORE_INSERTS |
-	                             FORMAT_MESSAGE_MAX_WIDTH_MASK,
-	                         nullptr, error, 0, text, sizeof text, nullptr);
-	std::string_view shown(text, n);
-	if (shown.empty())
-		return "unknown error";
-	// The system's text may end in blanks or a line break.
-	return shown.substr(0, shown.find_last_not_of(" \r\n") + 1);
+	_set_invalid_parameter_handler([](const wchar_t *, const wchar_t *,
+	                                  const wchar_t *, unsigned,
+	                                  std::uintptr_t) {});
+	for (int fd : {0, 1, 2})
+		_setmode(fd, _O_BINARY);
 }
 
 } // namespace host
@@ -112,66 +85,32 @@ std::string_view error_text()
 #else
 
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
 
-// After a read or write on STREAM failed: whether to try again.  A signal
-// is no failure, nor is a stream that the caller left non-blocking: that
-// one is waited on, so that a slow writer or reader only delays the run.
-bool may_retry(Stream stream, short events)
+using ::lseek;
+using ::read;
+using ::write;
+
+inline bool is_regular_file(int fd)
 {
-	if (errno == EINTR)
-		return true;
-	if (errno != EAGAIN && errno != EWOULDBLOCK)
-		return false;
-	pollfd ready{stream, events, 0};
+	struct stat status {};
+	return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A descriptor that the caller left non-blocking is waited on, so that a
+// slow writer or reader only delays the run.
+inline bool wait_until_ready(int fd, bool output)
+{
+	pollfd ready{fd, static_cast<short>(output ? POLLOUT : POLLIN), 0};
 	while (poll(&ready, 1, -1) < 0)
 		if (errno != EINTR)
 			return false;
 	return true;
 }
 
-// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
-std::ptrdiff_t read_input(char *buf, std::size_t size)
-{
-	for (;;) {
-		ssize_t n = read(standard_input, buf, size);
-		if (n >= 0 || !may_retry(standard_input, POLLIN))
-			return n;
-	}
-}
-
-bool write_all(Stream stream, std::string_view text)
-{
-	while (!text.empty()) {
-		ssize_t n = write(stream, text.data(), text.size());
-		if (n >= 0)
-			text.remove_prefix(static_cast<std::size_t>(n));
-		else if (!may_retry(stream, POLLOUT))
-			return false;
-	}
-	return true;
-}
-
-bool input_is_file()
-{
-	struct stat status {};
-	return fstat(standard_input, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// Only called when bytes were read past what was used.  A pipe refuses
-// with ESPIPE; finding out first would cost a call on every run instead.
-void give_back(std::int64_t count)
-{
-	lseek(standard_input, static_cast<off_t>(-count), SEEK_CUR);
-}
-
-std::string_view error_text()
-{
-	return std::strerror(errno);
-}
+inline void start() {}
 
 } // namespace host
 
@@ -179,12 +118,54 @@ std::string_view error_text()
 
 namespace {
 
+constexpr int standard_input = 0;
+constexpr int standard_output = 1;
+constexpr int standard_error = 2;
+
 constexpr std::string_view program_name = "triangle_validity_by_sides";
 constexpr std::string_view prompt = "Enter the three sides: ";
 constexpr std::string_view satisfied =
     "The side lengths satisfy the triangle inequality.";
 constexpr std::string_view not_possible =
     "A triangle is not possible with such side lengths.";
+
+// After a read or write on FD failed: whether to try again.  A signal is no
+// failure, nor is a descriptor that is only not ready yet.
+bool may_retry(int fd, bool output)
+{
+	if (errno == EINTR)
+		return true;
+	return (errno == EAGAIN || errno == EWOULDBLOCK) &&
+	       host::wait_until_ready(fd, output);
+}
+
+// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
+std::ptrdiff_t read_input(char *buf, std::size_t size)
+{
+	for (;;) {
+		auto n = host::read(standard_input, buf, size);
+		if (n >= 0 || !may_retry(standard_input, false))
+			return n;
+	}
+}
+
+bool write_all(int fd, std::string_view text)
+{
+	while (!text.empty()) {
+		auto n = host::write(fd, text.data(), text.size());
+		if (n > 0) {
+			text.remove_prefix(static_cast<std::size_t>(n));
+		} else if (n == 0) {
+			// No progress, and none to wait for: a failure, as
+			// a full disk is.
+			errno = ENOSPC;
+			return false;
+		} else if (!may_retry(fd, true)) {
+			return false;
+		}
+	}
+	return true;
+}
 
 // One line for standard error, "triangle_validity_by_sides: WHAT: CAUSE"
 // and what is added to it, cut short rather than overflowing.
@@ -224,7 +205,7 @@ public:
 	{
 		line_[len_++] = '\n';
 		// Nothing is left to tell if standard error itself fails.
-		host::write_all(host::standard_error, {line_, len_});
+		write_all(standard_error, {line_, len_});
 		std::_Exit(1);
 	}
 
@@ -257,12 +238,12 @@ private:
 
 [[noreturn]] void fail(std::string_view what)
 {
-	Message(what, host::error_text()).write_and_exit();
+	Message(what, std::strerror(errno)).write_and_exit();
 }
 
 void write_out(std::string_view text)
 {
-	if (!host::write_all(host::standard_output, text))
+	if (!write_all(standard_output, text))
 		fail("cannot write standard output");
 }
 
@@ -280,10 +261,11 @@ constexpr Word at_least(Word low, unsigned n)
 	return low + ones * (0x80U - n);
 }
 
-// Top bit set in the bytes of LOW that are from LO to HI, below 0x80.
-constexpr Word within(Word low, unsigned lo, unsigned hi)
+// Top bit set in the bytes of W from LO to HI, which are below 0x80.
+constexpr Word within(Word w, unsigned lo, unsigned hi)
 {
-	return at_least(low, lo) & ~at_least(low, hi + 1);
+	Word low = w & low_bits;
+	return at_least(low, lo) & ~at_least(low, hi + 1) & ~w & high_bits;
 }
 
 // Where in memory the first byte with its top bit set lies, in a word
@@ -303,81 +285,110 @@ Word load_word(const char *p)
 	return w;
 }
 
+#ifdef TRIANGLE_SSE2
+__m128i load_vector(const char *p)
+{
+	return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+#endif
+
 // The white space that scanf's "%d" skips in the C locale.
+constexpr std::string_view white_space = " \t\n\v\f\r";
+
+// Classes of bytes, tested a byte, a word or a vector at a time; each test
+// tells which bytes are in the class.
 struct Space {
-	static bool holds(int c)
+	static bool holds(unsigned char c)
 	{
 		return c == ' ' || (c >= '\t' && c <= '\r');
 	}
-	// Top bit set in the bytes of W outside the class, and nothing else.
-	static Word outside(Word w)
+	// Top bit set in each byte of W in the class.
+	static Word holds_word(Word w)
 	{
-		Word low = w & low_bits;
-		return (~(within(low, '\t', '\r') | within(low, ' ', ' ')) |
-		        w) &
-		       high_bits;
+		return within(w, '\t', '\r') | within(w, ' ', ' ');
 	}
 #ifdef TRIANGLE_SSE2
-	static int holds16(__m128i v)
+	// Bit I set where byte I of V is in the class.
+	static unsigned holds_vector(__m128i v)
 	{
 		// c - '\t' <= 4 as unsigned bytes, for \t \n \v \f \r.
 		__m128i off = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
 		__m128i control =
 		    _mm_cmpeq_epi8(_mm_min_epu8(off, _mm_set1_epi8(4)), off);
 		__m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-		return _mm_movemask_epi8(_mm_or_si128(control, blank));
+		return static_cast<unsigned>(
+		    _mm_movemask_epi8(_mm_or_si128(control, blank)));
 	}
 #endif
 };
 
 // A leading zero, which adds nothing to a number's value.
 struct Zero {
-	static bool holds(int c) { return c == '0'; }
-	static Word outside(Word w)
-	{
-		return (~within(w & low_bits, '0', '0') | w) & high_bits;
-	}
+	static bool holds(unsigned char c) { return c == '0'; }
+	static Word holds_word(Word w) { return within(w, '0', '0'); }
 #ifdef TRIANGLE_SSE2
-	static int holds16(__m128i v)
+	static unsigned holds_vector(__m128i v)
 	{
-		return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0')));
+		return static_cast<unsigned>(
+		    _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))));
 	}
 #endif
 };
 
-// The first byte in [P, END) that is not in CLASS, or END.  A byte loop
-// with a branch per byte runs many times slower than read(2) delivers
-// mixed white space; a word at a time keeps within a few times its pace.
-// Where SSE2 is there, sixteen bytes a step take about 40% less time on
-// large input (bench/run), which is worth the few lines.
+// Each skip_ function returns the first byte in [P, END) that is not in
+// CLASS, or END.  A byte at a time, a branch a byte is far slower than
+// read(2) delivers white space; so a word at a time, and sixteen bytes a
+// step with SSE2, finish what they can and leave the tail to the smaller
+// step.  bench/README.md has the figures for each.
+template <class Class>
+const char *skip_bytes(const char *p, const char *end)
+{
+	while (p != end && Class::holds(static_cast<unsigned char>(*p)))
+		++p;
+	return p;
+}
+
+template <class Class>
+const char *skip_words(const char *p, const char *end)
+{
+	constexpr auto word = static_cast<std::ptrdiff_t>(sizeof(Word));
+	// Without SSE2 this is the main loop: four words tested side by side
+	// overlap in the processor.  Then the word that holds the end.
+	for (; end - p >= 4 * word; p += 4 * word)
+		if ((Class::holds_word(load_word(p)) &
+		     Class::holds_word(load_word(p + word)) &
+		     Class::holds_word(load_word(p + 2 * word)) &
+		     Class::holds_word(load_word(p + 3 * word))) != high_bits)
+			break;
+	for (; end - p >= word; p += word) {
+		Word outside = ~Class::holds_word(load_word(p)) & high_bits;
+		if (outside != 0)
+			return p + first_flagged(outside);
+	}
+	return skip_bytes<Class>(p, end);
+}
+
+#ifdef TRIANGLE_SSE2
+template <class Class>
+const char *skip_vectors(const char *p, const char *end)
+{
+	for (; end - p >= 16; p += 16) {
+		unsigned held = Class::holds_vector(load_vector(p));
+		if (held != 0xFFFF)
+			return p + std::countr_one(held);
+	}
+	return skip_words<Class>(p, end);
+}
+#endif
+
 template <class Class>
 const char *skip(const char *p, const char *end)
 {
 #ifdef TRIANGLE_SSE2
-	for (; end - p >= 16; p += 16) {
-		auto mask = static_cast<unsigned>(Class::holds16(
-		    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
-		if (mask != 0xFFFF)
-			return p + std::countr_one(mask);
-	}
+	return skip_vectors<Class>(p, end);
+#else
+	return skip_words<Class>(p, end);
 #endif
-	// Four words a step, tested side by side, then the word that holds
-	// the end of the class.
-	constexpr auto word = static_cast<std::ptrdiff_t>(sizeof(Word));
-	for (; end - p >= 4 * word; p += 4 * word)
-		if ((Class::outside(load_word(p)) |
-		     Class::outside(load_word(p + word)) |
-		     Class::outside(load_word(p + 2 * word)) |
-		     Class::outside(load_word(p + 3 * word))) != 0)
-			break;
-	for (; end - p >= word; p += word) {
-		Word outside = Class::outside(load_word(p));
-		if (outside != 0)
-			return p + first_flagged(outside);
-	}
-	while (p != end && Class::holds(static_cast<unsigned char>(*p)))
-		++p;
-	return p;
 }
 
 bool is_digit(int c)
@@ -385,12 +396,15 @@ bool is_digit(int c)
 	return c >= '0' && c <= '9';
 }
 
+// How many bytes each read of standard input asks for.
+constexpr std::size_t read_size = std::size_t{128} * 1024;
+
 // Standard input, consumed a byte at a time through a fixed buffer.
 class Input {
 public:
 	static constexpr int end_of_input = -1;
-	// How much of a rejected side a message shows.
-	static constexpr std::size_t shown = 32;
+	// How many bytes of a rejected side a message quotes.
+	static constexpr std::size_t quote_limit = 32;
 
 	// The next byte, without consuming it, or end_of_input.
 	int peek()
@@ -415,113 +429,110 @@ public:
 	// if the side is rejected.
 	void mark()
 	{
-		mark_ = consumed();
-		mark_pos_ = pos_;
-		kept_len_ = 0;
+		mark_ = pos_;
+		mark_offset_ = consumed();
 	}
 
+	struct Quote {
+		std::string_view text;
+		bool cut; // more than quote_limit bytes were there
+	};
+
 	// The side's text from the mark up to white space.  From a file it is
-	// read on as far as a message shows, since that never waits; from a
+	// read on as far as a message quotes, since that never waits; from a
 	// pipe or a terminal only what has been read counts, since a message
-	// must not wait for input.  CUT tells whether more than Input::shown
-	// bytes of it were there.
-	std::string_view marked_text(bool &cut)
+	// must not wait for input.
+	Quote marked_text()
 	{
-		keep_marked();
-		if (!marked_text_complete() && host::input_is_file())
-			while (!marked_text_complete() && refill())
-				keep_marked();
-		std::string_view text(kept_, kept_len_);
-		text = {text.begin(),
-		        std::find_if(text.begin(), text.end(), [](char c) {
-			        return Space::holds(
-			            static_cast<unsigned char>(c));
-		        })};
-		cut = text.size() > shown;
-		return text.substr(0, shown);
+		if (!marked_text_complete() &&
+		    host::is_regular_file(standard_input))
+			while (!marked_text_complete() && refill()) {
+			}
+		std::string_view text = marked_bytes();
+		text = text.substr(0, text.find_first_of(white_space));
+		return {text.substr(0, quote_limit), text.size() > quote_limit};
 	}
 
 	// Gives back what was read past the last consumed byte, or past the
 	// mark, where the input can seek, so that the rest stays unread for
 	// the next reader of a shared file, as exit(3) does for stdio.
 	void unread_rest() const { unread_from(consumed()); }
-	void unread_from_mark() const { unread_from(mark_); }
+	void unread_from_mark() const { unread_from(mark_offset_); }
 
 private:
 	// Counts of bytes are 64-bit whatever the width of off_t.
 	[[nodiscard]] std::int64_t consumed() const
 	{
-		return base_ + (pos_ - buf_);
+		return data_offset_ + (pos_ - data_);
 	}
 
+	// Only called when bytes were read past the offset.  A pipe refuses
+	// with ESPIPE; finding out first would cost a call on every run.
 	void unread_from(std::int64_t offset) const
 	{
-		std::int64_t read = base_ + (end_ - buf_);
+		std::int64_t read = data_offset_ + (end_ - data_);
 		if (read > offset)
-			host::give_back(read - offset);
+			host::lseek(standard_input, offset - read, SEEK_CUR);
 	}
 
-	// Copies the first bytes after the mark before a refill overwrites
-	// them.  It costs a few bytes a refill, never a byte of the scan.
-	void keep_marked()
+	// The first bytes from the mark: as many as a quote can use.
+	[[nodiscard]] std::string_view marked_bytes() const
 	{
-		auto n = std::min(sizeof kept_ - kept_len_,
-		                  static_cast<std::size_t>(end_ - mark_pos_));
-		std::memcpy(kept_ + kept_len_, mark_pos_, n);
-		kept_len_ += n;
-		mark_pos_ = end_;
+		return {mark_, std::min(static_cast<std::size_t>(end_ - mark_),
+		                        quote_limit + 1)};
 	}
 
 	[[nodiscard]] bool marked_text_complete() const
 	{
-		return at_end_ || kept_len_ == sizeof kept_ ||
-		       std::any_of(kept_, kept_ + kept_len_, [](char c) {
-			       return Space::holds(
-			           static_cast<unsigned char>(c));
-		       });
+		std::string_view text = marked_bytes();
+		return at_end_ || text.size() > quote_limit ||
+		       text.find_first_of(white_space) !=
+		           std::string_view::npos;
 	}
 
-	// End of input is final: at a terminal, reading on after Ctrl-D
-	// would wait for another line.
+	// Reads the next block.  The first bytes from the mark move to the
+	// buffer's start, before it, so that a message can still quote a
+	// side that began in an earlier block.  End of input is final: at a
+	// terminal, reading on after Ctrl-D would wait for another line.
 	bool refill()
 	{
-		keep_marked();
 		if (at_end_)
 			return false;
-		std::ptrdiff_t n = host::read_input(buf_, sizeof buf_);
+		data_offset_ += end_ - data_;
+		std::string_view kept = marked_bytes();
+		std::memmove(buf_, kept.data(), kept.size());
+		mark_ = buf_;
+		data_ = buf_ + kept.size();
+		std::ptrdiff_t n = read_input(data_, read_size);
 		if (n < 0)
 			fail("cannot read standard input");
-		base_ += end_ - buf_;
-		pos_ = mark_pos_ = buf_;
-		end_ = buf_ + n;
+		pos_ = data_;
+		end_ = data_ + n;
 		at_end_ = n == 0;
 		return !at_end_;
 	}
 
-	char buf_[128 * 1024];
-	const char *pos_ = buf_;
-	const char *end_ = buf_;
-	std::int64_t base_ = 0; // bytes read before those in buf_
+	char buf_[quote_limit + 1 + read_size];
+	char *data_ = buf_;            // where the last read put its bytes
+	std::int64_t data_offset_ = 0; // and where in the input they were
+	const char *pos_ = buf_;       // the next byte to consume
+	const char *end_ = buf_;       // the end of the last read
+	const char *mark_ = buf_;      // the first byte of the side
+	std::int64_t mark_offset_ = 0; // and where in the input it was
 	bool at_end_ = false;
-
-	std::int64_t mark_ = 0;
-	const char *mark_pos_ = buf_;
-	char kept_[shown + 1]; // one more tells whether the text was cut
-	std::size_t kept_len_ = 0;
 };
 
 Input input;
 
-// Rejects side WHAT, showing the text found where it was expected, and
+// Rejects side WHAT, quoting the text found where it was expected, and
 // leaves that text unread for the next reader.
 [[noreturn]] void reject(std::string_view what, std::string_view cause)
 {
 	Message message(what, cause);
-	bool cut = false;
-	std::string_view text = input.marked_text(cut);
-	if (!text.empty()) {
+	Input::Quote quote = input.marked_text();
+	if (!quote.text.empty()) {
 		message.add(": ");
-		message.add_quoted(text, cut);
+		message.add_quoted(quote.text, quote.cut);
 	}
 	input.unread_from_mark();
 	message.write_and_exit();
@@ -575,6 +586,7 @@ bool satisfies_triangle_inequality(std::int64_t side1, std::int64_t side2,
 
 int main()
 {
+	host::start();
 	write_out(prompt);
 	const int side1 = read_side('1');
 	const int side2 = read_side('2');
