@@ -2,6 +2,7 @@
 // standard streams captured, as a user or a script would run it.
 
 #include "child.hpp"
+#include "read_size.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using black_box::read_size;
 
 const std::string prompt = "Enter the three sides: ";
 const std::string yes = "The side lengths satisfy the triangle inequality.";
@@ -93,15 +96,6 @@ void expect_error(const Outcome &got, const std::string &message)
 	EXPECT_EQ(got.status, 1);
 }
 
-// EXPECTED is a verdict or an error message.
-void expect_outcome(const Outcome &got, const std::string &expected)
-{
-	if (expected == yes || expected == no)
-		expect_verdict(got, expected);
-	else
-		expect_error(got, expected);
-}
-
 // Long input in a test's name: a leading run of one byte as its count,
 // then the start of the rest.
 void print_input(const std::string &input, std::ostream *os)
@@ -152,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"-2147483648 -2147483648 0", no},
                     Case{"-2147483648 -2147483648 -2147483648", no}));
 
+// White space and leading zeros are skipped many bytes a step.  Runs of
+// them this long, with as much after the byte that ends them, take that
+// byte to a scan of many bytes a step rather than to the loop over the last
+// few.  tests/scan_test.cpp tries every byte in every lane of each scan;
+// these show a sign or a digit after such runs read right, end to end.
+const std::string blank_run(40, ' ');
+const std::string zero_run(40, '0');
+
 INSTANTIATE_TEST_SUITE_P(
     ReadingRules, Verdict,
     testing::Values(Case{"3\n4\n5\n", yes}, Case{"+3 +4 +5", yes},
@@ -165,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"-00000000000000000002147483648 -1 0", no},
                     Case{"1 1 1 " + std::string(1 << 20, 'x'), yes},
                     Case{std::string(1 << 20, ' ') + "5 3 4", yes},
-                    Case{std::string(1 << 20, '0') + "5 3 4", yes}));
+                    Case{std::string(1 << 20, '0') + "5 3 4", yes},
+                    Case{blank_run + "+3" + blank_run + "4 5", yes},
+                    Case{blank_run + "-3" + blank_run + "4 5", no},
+                    Case{zero_run + "9" + blank_run + "4 5", yes},
+                    Case{zero_run + "+4" + blank_run + "4", yes})); // 0 +4 4
 
 class BadInput : public testing::TestWithParam<Case> {};
 
@@ -190,12 +196,7 @@ INSTANTIATE_TEST_SUITE_P(SignThenEnd, BadInput,
 
 // A side that is rejected for what it holds, not for the end of input.  The
 // message quotes the text found in its place, up to white space.
-class RejectedSide : public BadInput {};
-
-TEST_P(RejectedSide, WritesOnlyThePromptAndOneLineOnStandardError)
-{
-	expect_error(run(GetParam().input), GetParam().expected);
-}
+class RejectedSide : public testing::TestWithParam<Case> {};
 
 // The text is in what has been read already, so the program must not wait
 // for the input to end, nor for more of it, to write the message.
@@ -217,7 +218,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"3 + 4 5", "side 2: not a whole number: '+'"},
                     Case{"3 4\tabc\tdef", "side 3: not a whole number: 'abc'"},
                     Case{std::string("\0 4 5", 5),
-                         "side 1: not a whole number: '\\000'"}));
+                         "side 1: not a whole number: '\\000'"},
+                    // A tab, a blank and a zero in the low seven bits; the
+                    // high bit makes them none of those.
+                    Case{blank_run + "\x89" + blank_run + "4 5",
+                         "side 1: not a whole number: '\\211'"},
+                    Case{blank_run + "\xA0" + blank_run + "4 5",
+                         "side 1: not a whole number: '\\240'"},
+                    Case{zero_run + "\xB0" + blank_run + "4 5",
+                         "side 2: not a whole number: '\\260'"}));
 
 INSTANTIATE_TEST_SUITE_P(
     OutOfRange, RejectedSide,
@@ -252,91 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                  ": '-" + std::string(31, '9') +
                                                  "...'"}));
 
-// White space and leading zeros are skipped many bytes a step, in words
-// whose byte order depends on the processor.  Every byte value, at every
-// offset in a word, must end a skip or not by itself alone: a byte with the
-// high bit set is neither white space nor zero (0x89 is not \t, 0xA0 not a
-// blank, 0xB0 not '0').
-bool is_space(unsigned char c)
-{
-	return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-bool is_digit(unsigned char c)
-{
-	return c >= '0' && c <= '9';
-}
-
-// How a message shows byte C: C's named escapes, \' and \\, printable
-// ASCII as it is, and octal for the rest.
-std::string escaped(unsigned char c)
-{
-	if (c >= '\a' && c <= '\r')
-		return std::string{'\\', "abtnvfr"[c - '\a']};
-	if (c == '\'' || c == '\\')
-		return std::string{'\\', static_cast<char>(c)};
-	if (c >= ' ' && c <= '~')
-		return {static_cast<char>(c)};
-	std::string octal = "\\";
-	for (int shift : {6, 3, 0})
-		octal += static_cast<char>('0' + ((c >> shift) & 7));
-	return octal;
-}
-
-// 40 to 56 bytes to put before C: the byte lands at every offset modulo 16
-// as C goes through its values.
-std::size_t offset_of(unsigned char c)
-{
-	return 40 + c % 17;
-}
-
-// Byte C after blanks, where side 1 starts.  C is not white space.
-Case after_blanks(unsigned char c)
-{
-	const std::string text =
-	    std::string(offset_of(c), ' ') + static_cast<char>(c);
-	if (is_digit(c))
-		return {text + " 4 5", c == '0' ? no : yes};
-	if (c == '+' || c == '-')
-		return {text + "3 4 5", c == '+' ? yes : no};
-	return {text + " 4 5",
-	        "side 1: not a whole number: '" + escaped(c) + "'"};
-}
-
-// Byte C after the leading zeros of side 1: a digit goes on with the
-// number, any other byte ends it.
-Case after_zeros(unsigned char c)
-{
-	const std::string text =
-	    std::string(offset_of(c), '0') + static_cast<char>(c) + " 4 5";
-	if (is_digit(c))
-		return {text, c == '0' ? no : yes};
-	if (is_space(c))
-		return {text, no};
-	return {text, "side 2: not a whole number: '" + escaped(c) + "'"};
-}
-
-// Sixteen byte values a shard, so that CTest can run them side by side.
-class EveryByte : public testing::TestWithParam<int> {};
-
-TEST_P(EveryByte, EndsTheSkipOfBlanksAndOfZerosOrNot)
-{
-	for (int value = GetParam(); value < GetParam() + 16; ++value) {
-		auto c = static_cast<unsigned char>(value);
-		SCOPED_TRACE(testing::Message() << "byte " << value);
-		if (!is_space(c))
-			expect_outcome(run(after_blanks(c).input),
-			               after_blanks(c).expected);
-		expect_outcome(run(after_zeros(c).input),
-		               after_zeros(c).expected);
-	}
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, EveryByte, testing::Range(0, 256, 16),
-                         [](const auto &test) {
-	                         return "From" + std::to_string(test.param);
-                         });
-
 TEST(Arguments, AreIgnored)
 {
 	expect_verdict(run("3 4 5\n", {"--help"}), yes);
@@ -344,18 +268,30 @@ TEST(Arguments, AreIgnored)
 }
 
 // Input read in full buffers: a side that straddles the end of one read
-// and the start of the next must come out whole.
+// and the start of the next must come out whole, and so must a run of
+// blanks or zeros that fills a read or runs on into the next.
+struct Pad {
+	std::size_t size; // of the blanks or zeros before "100 60 50 more"
+	const char *straddles;
+};
+
 TEST(FileInput, SidesAcrossReadBoundaries)
 {
-	const std::size_t pads[] = {4095,   4096,   4097,   65535,
-	                            65536,  131070, 131071, 131072,
-	                            262142, 262143, 262144};
-	for (std::size_t pad : pads) {
+	const Pad pads[] = {
+	    {read_size - 3, "100 ends the first read"},
+	    {read_size - 2, "1 | 00"},
+	    {read_size - 1, "10 | 0"},
+	    {read_size, "the pad ends the first read"},
+	    {read_size + 1, "the pad goes one byte into the second read"},
+	    {2 * read_size - 2, "a read of pad alone, then 1 | 00"},
+	    {2 * read_size, "two reads of pad alone"},
+	};
+	for (const Pad &pad : pads) {
 		for (char filler : {' ', '0'}) {
 			SCOPED_TRACE(testing::Message()
-			             << pad << " of '" << filler << "'");
-			// Split anywhere, 100 reads as 10 and 0 or 1 and 00.
-			InputFile file(std::string(pad, filler) +
+			             << pad.size << " of '" << filler
+			             << "': " << pad.straddles);
+			InputFile file(std::string(pad.size, filler) +
 			               "100 60 50 more");
 			expect_verdict(run_on_file(file), yes);
 		}
@@ -389,8 +325,6 @@ TEST_P(LeftForTheNextReader, FileOffsetAfterTheRun)
 	EXPECT_EQ(file.offset(), c.offset);
 }
 
-// The program reads its input this many bytes at a time.
-constexpr std::size_t read_size = std::size_t{128} * 1024;
 const std::string rejected = name + "side 1: " + out_of_range + ": '";
 
 INSTANTIATE_TEST_SUITE_P(
