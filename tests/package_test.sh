@@ -2,10 +2,17 @@
 # Installs the build into a scratch prefix and packages it as a .deb, then
 # checks that each holds the program and its manual page, and that the
 # program they hold runs; with LINTIAN, that the package draws no error or
-# warning from it.  Usage: package_test.sh BUILD_DIR DPKG_DEB [LINTIAN]
+# warning from it.  CONFIG is the configuration to install and package, the
+# one built (a multi-config build holds several); empty for a single-config
+# build without a build type.
+# Usage: package_test.sh BUILD_DIR CONFIG DPKG_DEB [LINTIAN]
 set -euo pipefail
-build=$1 dpkg_deb=$2 lintian=${3:-}
+build=$1 config=$2 dpkg_deb=$3 lintian=${4:-}
 cmake=${CMAKE_COMMAND:-cmake} cpack=${CPACK_COMMAND:-cpack} gzip=${GZIP_COMMAND:-gzip}
+install_config=() cpack_config=()
+if [ -n "$config" ]; then
+	install_config=(--config "$config") cpack_config=(-C "$config")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,14 +26,14 @@ check_prefix() {
 	fi
 }
 
-"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+"$cmake" --install "$build" "${install_config[@]}" --prefix "$work/prefix" >/dev/null
 check_prefix "$work/prefix"
 if [ -e "$work/prefix/share/lintian" ]; then
 	echo "a plain install holds the package's lintian override" >&2
 	exit 1
 fi
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
+"$cpack" -G DEB "${cpack_config[@]}" --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=$(echo "$work"/deb/*.deb)
 [ "$("$dpkg_deb" -f "$deb" Package)" = triangle-validity-by-sides ]
 "$dpkg_deb" -f "$deb" Version Maintainer Description
