@@ -8,11 +8,32 @@
 #
 # triangle_link_static(TARGET) links a hardened TARGET statically: as a
 # static PIE where the toolchain makes one, else as a plain static program.
+#
+# With TRIANGLE_HARDENING off the target stays empty and static programs
+# are plain -static: the flags a packager passes are the only ones.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
 
 add_library(triangle_hardening INTERFACE)
+set(triangle_static_pie OFF)
+
+function(triangle_link_static target)
+  set_target_properties(${target} PROPERTIES TRIANGLE_LINK_STATIC ON)
+  if(MSVC)
+    set_target_properties(${target} PROPERTIES
+      MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  elseif(triangle_static_pie)
+    target_link_options(${target} PRIVATE -static-pie)
+  else()
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
+
+if(NOT TRIANGLE_HARDENING)
+  return()
+endif()
+
 set(hardening_elf OFF)
 if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   set(hardening_elf ON)
@@ -114,19 +135,6 @@ if(hardening_elf)
   endif()
 endif()
 
-set(triangle_static_pie OFF)
 if(cxx_pie AND cxx_static_pie AND NOT MSVC)
   set(triangle_static_pie ON)
 endif()
-
-function(triangle_link_static target)
-  set_target_properties(${target} PROPERTIES TRIANGLE_LINK_STATIC ON)
-  if(MSVC)
-    set_target_properties(${target} PROPERTIES
-      MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
-  elseif(triangle_static_pie)
-    target_link_options(${target} PRIVATE -static-pie)
-  else()
-    target_link_options(${target} PRIVATE -static)
-  endif()
-endfunction()
