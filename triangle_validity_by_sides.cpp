@@ -448,9 +448,12 @@ public:
 		    host::is_regular_file(standard_input))
 			while (!marked_text_complete() && refill()) {
 			}
+		// Not substr(), which would bring in exceptions to throw.
 		std::string_view text = marked_bytes();
-		text = text.substr(0, text.find_first_of(white_space));
-		return {text.substr(0, quote_limit), text.size() > quote_limit};
+		std::size_t len =
+		    std::min(text.size(), text.find_first_of(white_space));
+		return {{text.data(), std::min(len, quote_limit)},
+		        len > quote_limit};
 	}
 
 	// Gives back what was read past the last consumed byte, or past the
