@@ -23,14 +23,30 @@ string(REPLACE "\n" "\n " licence " ${licence}")
 set(deb_files ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ONLY)
 
-# The changelog's top entry is this version, signed by the maintainer.
-# Its own folder and a target of another name keep every generator from
-# taking the file and the target for one another.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${deb_files}/changelog @ONLY)
+# The changelog: every release of CHANGELOG.md (packaging/changelog.cmake
+# read it), newest first, each an entry of changelog.in signed by the
+# maintainer.  Its own folder and a target of another name keep every
+# generator from taking the file and the target for one another.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/changelog.in)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog_entry)
+set(deb_changelog "")
+foreach(n RANGE 1 ${triangle_releases})
+  set(release_version ${triangle_release_${n}_version})
+  set(release_date "${triangle_release_${n}_date}")
+  set(release_changes "${triangle_release_${n}_changes}")
+  string(CONFIGURE "${changelog_entry}" entry @ONLY)
+  if(n GREATER 1)
+    string(APPEND deb_changelog "\n")
+  endif()
+  string(APPEND deb_changelog "${entry}")
+endforeach()
+# Written only when it changes, so that an unchanged one is not gzipped again.
+file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT "@deb_changelog@" @ONLY)
 set(changelog ${deb_files}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND ${GZIP} -9 -n -c ${deb_files}/changelog > ${changelog}
-  DEPENDS ${deb_files}/changelog ${CMAKE_CURRENT_LIST_DIR}/changelog.in
+  DEPENDS ${deb_files}/changelog
   VERBATIM)
 add_custom_target(deb_changelog ALL DEPENDS ${changelog})
 install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc})
