@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
 # The program on files past 2 GiB and past 4 GiB, where a 32-bit build that
 # keeps a file offset in 32 bits would fail or hand back the wrong place.
-# Needs about 5 GiB of disk and minutes, so it runs only with
-# TRIANGLE_LARGE_FILE_TESTS=1, and otherwise exits 77 (skipped).
+# Needs about 5 GiB of disk and minutes, so it runs only when asked:
+# TRIANGLE_LARGE_FILE_TESTS=1 runs it where there is room and otherwise
+# skips it; =required fails where it cannot run, so that CI, which asks for
+# it, cannot pass without it.  Unset, it exits 77 (skipped).
 # Usage: large_file_test.sh PROGRAM; TRIANGLE_PROGRAM overrides PROGRAM, and
 # TRIANGLE_EMULATOR, split on blanks, is put before it.
 set -euo pipefail
-if [ "${TRIANGLE_LARGE_FILE_TESTS:-}" != 1 ]; then
+case ${TRIANGLE_LARGE_FILE_TESTS:-} in
+1 | required) ;;
+'')
 	echo "skipped: set TRIANGLE_LARGE_FILE_TESTS=1 to run it (5 GiB of disk)"
 	exit 77
-fi
+	;;
+*)
+	echo "TRIANGLE_LARGE_FILE_TESTS is 1, required or unset, not '$TRIANGLE_LARGE_FILE_TESTS'" >&2
+	exit 2
+	;;
+esac
+
+# Skipped, or with =required failed, saying why.
+cannot_run() {
+	if [ "$TRIANGLE_LARGE_FILE_TESTS" = required ]; then
+		echo "failed: $1, and TRIANGLE_LARGE_FILE_TESTS=required" >&2
+		exit 1
+	fi
+	echo "skipped: $1"
+	exit 77
+}
+
 program=${TRIANGLE_PROGRAM:-$1}
 read -ra emulator <<<"${TRIANGLE_EMULATOR:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
 if ((free_kib < 5 * 1024 * 1024)); then
-	echo "skipped: less than 5 GiB free in $work"
-	exit 77
+	cannot_run "less than 5 GiB free in $work"
 fi
 
 prompt="Enter the three sides: "
