@@ -9,7 +9,9 @@
 # Sets triangle_releases, the number of releases, and for each, newest
 # first, triangle_release_<N>_version, _date (RFC 5322, as the Debian
 # changelog wants it) and _changes (the items as Debian changelog lines).
-# Strings only, no lists: a change may hold a semicolon.
+# Strings only, no lists: a change may hold a semicolon.  And
+# triangle_release_date: the newest release's date, YYYY-MM-DD, for the
+# manual page.
 set(changelog_md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_md})
 
@@ -89,6 +91,7 @@ while(NOT rest STREQUAL "")
   changelog_rfc5322(date ${iso_date})
 
   if(triangle_releases EQUAL 0)
+    set(triangle_release_date ${iso_date})
     if(version VERSION_GREATER PROJECT_VERSION)
       changelog_error("the newest release is ${version}, but project() says "
         "${PROJECT_VERSION}: raise the version in CMakeLists.txt")
