@@ -705,21 +705,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &test) { return std::string(test.param.name); });
 
 // As with other tools, a pipe whose reader has gone ends the program with
-// SIGPIPE, without a message.
+// SIGPIPE: standard output at the prompt, and standard error at the message
+// for bad input.
 TEST(Streams, ReaderGoneEndsTheProgramWithSigpipe)
 {
 	if (windows_program())
 		GTEST_SKIP() << "Windows has no SIGPIPE";
-	int ends[2];
-	make_pipe(ends);
-	close(ends[0]);
-	Child::Wiring wiring;
-	wiring.out = ends[1];
-	Child child(wiring);
-	close(ends[1]);
-	Outcome got = child.finish();
-	EXPECT_EQ(got.err, "");
-	EXPECT_EQ(got.status, 128 + SIGPIPE);
+	for (bool on_error : {false, true}) {
+		SCOPED_TRACE(on_error ? "standard error" : "standard output");
+		int ends[2];
+		make_pipe(ends);
+		close(ends[0]);
+		Child::Wiring wiring;
+		(on_error ? wiring.err : wiring.out) = ends[1];
+		Child child(wiring);
+		close(ends[1]);
+		child.write_in(on_error ? "x 4 5\n" : "3 4 5\n");
+		Outcome got = child.finish();
+		EXPECT_EQ(got.out, on_error ? prompt : "");
+		EXPECT_EQ(got.err, "");
+		EXPECT_EQ(got.status, 128 + SIGPIPE);
+	}
 }
 
 // Random inputs, read both by the program and by the C library's own
