@@ -139,16 +139,6 @@ bool may_retry(int fd, bool output)
 	       host::wait_until_ready(fd, output);
 }
 
-// Up to SIZE bytes of standard input; 0 at its end, -1 on a failure.
-std::ptrdiff_t read_input(char *buf, std::size_t size)
-{
-	for (;;) {
-		auto n = host::read(standard_input, buf, size);
-		if (n >= 0 || !may_retry(standard_input, false))
-			return n;
-	}
-}
-
 bool write_all(int fd, std::string_view text)
 {
 	while (!text.empty()) {
@@ -255,17 +245,14 @@ constexpr Word ones = ~Word{0} / 0xFF;
 constexpr Word high_bits = ones * 0x80;
 constexpr Word low_bits = ones * 0x7F;
 
-// Top bit set in the bytes of LOW (top bits clear) that are N or more.
-constexpr Word at_least(Word low, unsigned n)
-{
-	return low + ones * (0x80U - n);
-}
-
-// Top bit set in the bytes of W from LO to HI, which are below 0x80.
+// Top bit set in the bytes of W from LO to HI, which are below 0x80.  A
+// byte below 0x80 plus 0x80 - N reaches the top bit when it is N or more.
 constexpr Word within(Word w, unsigned lo, unsigned hi)
 {
 	Word low = w & low_bits;
-	return at_least(low, lo) & ~at_least(low, hi + 1) & ~w & high_bits;
+	Word from_lo = low + ones * (0x80U - lo);
+	Word past_hi = low + ones * (0x7FU - hi);
+	return from_lo & ~past_hi & ~w & high_bits;
 }
 
 // Where in memory the first byte with its top bit set lies, in a word
@@ -284,13 +271,6 @@ Word load_word(const char *p)
 	std::memcpy(&w, p, sizeof w);
 	return w;
 }
-
-#ifdef TRIANGLE_SSE2
-__m128i load_vector(const char *p)
-{
-	return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-#endif
 
 // The white space that scanf's "%d" skips in the C locale.
 constexpr std::string_view white_space = " \t\n\v\f\r";
@@ -373,7 +353,8 @@ template <class Class>
 const char *skip_vectors(const char *p, const char *end)
 {
 	for (; end - p >= 16; p += 16) {
-		unsigned held = Class::holds_vector(load_vector(p));
+		unsigned held = Class::holds_vector(
+		    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 		if (held != 0xFFFF)
 			return p + std::countr_one(held);
 	}
@@ -506,9 +487,10 @@ private:
 		std::memmove(buf_, kept.data(), kept.size());
 		mark_ = buf_;
 		data_ = buf_ + kept.size();
-		std::ptrdiff_t n = read_input(data_, read_size);
-		if (n < 0)
-			fail("cannot read standard input");
+		std::ptrdiff_t n = 0;
+		while ((n = host::read(standard_input, data_, read_size)) < 0)
+			if (!may_retry(standard_input, false))
+				fail("cannot read standard input");
 		pos_ = data_;
 		end_ = data_ + n;
 		at_end_ = n == 0;
