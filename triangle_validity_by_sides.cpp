@@ -69,7 +69,7 @@ inline bool wait_until_ready(int /*fd*/, bool /*output*/)
 }
 
 // Bytes pass as they are, with no translation of line ends or Ctrl-Z.  A
-// descriptor that the caller left closed makes a call fail with EBADF,
+// descriptor that the caller left closed makes a call fail and set errno,
 // rather than end the program in the runtime's invalid-parameter handler.
 inline void start()
 {
