@@ -8,12 +8,14 @@
 // "%d %d %d" by the same rules, in constant memory, and rejects numbers
 // outside int instead of wrapping them.
 
-// The unread rest of a file is given back wherever it lies, past 2 GiB on a
-// 32-bit system too.  Defined here, so that every build of this file has it.
+// On a 32-bit system, lets fstat describe a file past 2 GiB.  Without it
+// fstat fails there with EOVERFLOW, and the message for a rejected side
+// quotes only what had been read of it, as from a pipe.  (Giving back the
+// unread rest needs no help: its seek is relative, and the program counts
+// bytes in 64 bits.)  Defined here, so that every build of this file has it.
 #define _FILE_OFFSET_BITS 64 // NOLINT(*-reserved-identifier,cert-dcl*)
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +26,6 @@
 #include <string_view>
 
 #include <sys/stat.h>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TRIANGLE_SSE2 1
-#endif
 
 // The only place where POSIX and Windows differ.  Both go through the C
 // library's descriptors 0, 1 and 2, so that every platform runs the same
@@ -129,9 +126,9 @@ constexpr std::string_view satisfied =
 constexpr std::string_view not_possible =
     "A triangle is not possible with such side lengths.";
 
-// After a read or write on FD failed: whether to try again.  A signal is no
-// failure, nor is a descriptor that is only not ready yet.
-bool may_retry(int fd, bool output)
+// After a read or write on FD failed: whether to try again, once FD is
+// ready if it was only not ready yet.  A signal is no failure either.
+bool wait_to_retry(int fd, bool output)
 {
 	if (errno == EINTR)
 		return true;
@@ -150,7 +147,7 @@ bool write_all(int fd, std::string_view text)
 			// a full disk is.
 			errno = ENOSPC;
 			return false;
-		} else if (!may_retry(fd, true)) {
+		} else if (!wait_to_retry(fd, true)) {
 			return false;
 		}
 	}
@@ -200,12 +197,14 @@ public:
 	}
 
 private:
+	// White space ends a quote, so of the control bytes only these two
+	// can reach it with a name of their own.
 	void add_escaped(unsigned char c)
 	{
-		static constexpr std::string_view named = R"(\a\b\t\n\v\f\r)";
-		if (c >= '\a' && c <= '\r') {
-			add(named.substr(2 * static_cast<std::size_t>(c - '\a'),
-			                 2));
+		if (c == '\a') {
+			add("\\a");
+		} else if (c == '\b') {
+			add("\\b");
 		} else if (c == '\'' || c == '\\') {
 			const char escaped[] = {'\\', static_cast<char>(c)};
 			add({escaped, 2});
@@ -237,140 +236,11 @@ void write_out(std::string_view text)
 		fail("cannot write standard output");
 }
 
-// Bytes tested a machine word at a time, branch-free.  Each byte's low
-// seven bits plus a constant below 0x80 stay within the byte, so its top
-// bit answers for that byte alone, exactly.
-using Word = std::size_t;
-constexpr Word ones = ~Word{0} / 0xFF;
-constexpr Word high_bits = ones * 0x80;
-constexpr Word low_bits = ones * 0x7F;
-
-// Top bit set in the bytes of W from LO to HI, which are below 0x80.  A
-// byte below 0x80 plus 0x80 - N reaches the top bit when it is N or more.
-constexpr Word within(Word w, unsigned lo, unsigned hi)
-{
-	Word low = w & low_bits;
-	Word from_lo = low + ones * (0x80U - lo);
-	Word past_hi = low + ones * (0x7FU - hi);
-	return from_lo & ~past_hi & ~w & high_bits;
-}
-
-// Where in memory the first byte with its top bit set lies, in a word
-// read from there.
-int first_flagged(Word flags)
-{
-	if constexpr (std::endian::native == std::endian::little)
-		return std::countr_zero(flags) / 8;
-	else
-		return std::countl_zero(flags) / 8;
-}
-
-Word load_word(const char *p)
-{
-	Word w;
-	std::memcpy(&w, p, sizeof w);
-	return w;
-}
-
-// The white space that scanf's "%d" skips in the C locale.
-constexpr std::string_view white_space = " \t\n\v\f\r";
-
-// Classes of bytes, tested a byte, a word or a vector at a time; each test
-// tells which bytes are in the class.
-struct Space {
-	static bool holds(unsigned char c)
-	{
-		return c == ' ' || (c >= '\t' && c <= '\r');
-	}
-	// Top bit set in each byte of W in the class.
-	static Word holds_word(Word w)
-	{
-		return within(w, '\t', '\r') | within(w, ' ', ' ');
-	}
-#ifdef TRIANGLE_SSE2
-	// Bit I set where byte I of V is in the class.
-	static unsigned holds_vector(__m128i v)
-	{
-		// c - '\t' <= 4 as unsigned bytes, for \t \n \v \f \r.
-		__m128i off = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
-		__m128i control =
-		    _mm_cmpeq_epi8(_mm_min_epu8(off, _mm_set1_epi8(4)), off);
-		__m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-		return static_cast<unsigned>(
-		    _mm_movemask_epi8(_mm_or_si128(control, blank)));
-	}
-#endif
-};
-
-// A leading zero, which adds nothing to a number's value.
-struct Zero {
-	static bool holds(unsigned char c) { return c == '0'; }
-	static Word holds_word(Word w) { return within(w, '0', '0'); }
-#ifdef TRIANGLE_SSE2
-	static unsigned holds_vector(__m128i v)
-	{
-		return static_cast<unsigned>(
-		    _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('0'))));
-	}
-#endif
-};
-
-// Each skip_ function returns the first byte in [P, END) that is not in
-// CLASS, or END.  A byte at a time, a branch a byte is far slower than
-// read(2) delivers white space; so a word at a time, and sixteen bytes a
-// step with SSE2, finish what they can and leave the tail to the smaller
-// step.  bench/README.md has the figures for each.
-template <class Class>
-const char *skip_bytes(const char *p, const char *end)
-{
-	while (p != end && Class::holds(static_cast<unsigned char>(*p)))
-		++p;
-	return p;
-}
-
-template <class Class>
-const char *skip_words(const char *p, const char *end)
-{
-	constexpr auto word = static_cast<std::ptrdiff_t>(sizeof(Word));
-	// Without SSE2 this is the main loop: four words tested side by side
-	// overlap in the processor.  Then the word that holds the end.
-	for (; end - p >= 4 * word; p += 4 * word)
-		if ((Class::holds_word(load_word(p)) &
-		     Class::holds_word(load_word(p + word)) &
-		     Class::holds_word(load_word(p + 2 * word)) &
-		     Class::holds_word(load_word(p + 3 * word))) != high_bits)
-			break;
-	for (; end - p >= word; p += word) {
-		Word outside = ~Class::holds_word(load_word(p)) & high_bits;
-		if (outside != 0)
-			return p + first_flagged(outside);
-	}
-	return skip_bytes<Class>(p, end);
-}
-
-#ifdef TRIANGLE_SSE2
-template <class Class>
-const char *skip_vectors(const char *p, const char *end)
-{
-	for (; end - p >= 16; p += 16) {
-		unsigned held = Class::holds_vector(
-		    _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
-		if (held != 0xFFFF)
-			return p + std::countr_one(held);
-	}
-	return skip_words<Class>(p, end);
-}
-#endif
-
-template <class Class>
-const char *skip(const char *p, const char *end)
-{
-#ifdef TRIANGLE_SSE2
-	return skip_vectors<Class>(p, end);
-#else
-	return skip_words<Class>(p, end);
-#endif
-}
+// The classes of bytes that are skipped: the white space that scanf's "%d"
+// skips in the C locale, and leading zeros, which add nothing to a number.
+// NUL is in neither.
+constexpr char white_space[] = " \t\n\v\f\r";
+constexpr char zero[] = "0";
 
 bool is_digit(int c)
 {
@@ -380,12 +250,15 @@ bool is_digit(int c)
 // How many bytes each read of standard input asks for.
 constexpr std::size_t read_size = std::size_t{128} * 1024;
 
-// Standard input, consumed a byte at a time through a fixed buffer.
+// Standard input, read through a fixed buffer.
 class Input {
 public:
 	static constexpr int end_of_input = -1;
 	// How many bytes of a rejected side a message quotes.
 	static constexpr std::size_t quote_limit = 32;
+
+	// No data yet, and the NUL after it.
+	Input() { buf_[0] = '\0'; }
 
 	// The next byte, without consuming it, or end_of_input.
 	int peek()
@@ -397,13 +270,13 @@ public:
 
 	void advance() { ++pos_; }
 
-	// Consumes the bytes of CLASS that come next.
-	template <class Class>
-	void skip_all()
+	// Consumes the bytes of MEMBERS that come next.  strspn stops at the
+	// NUL that refill() puts after the data, if not before.
+	void skip_all(const char *members)
 	{
-		pos_ = skip<Class>(pos_, end_);
-		while (pos_ == end_ && refill())
-			pos_ = skip<Class>(pos_, end_);
+		do
+			pos_ += std::strspn(pos_, members);
+		while (pos_ == end_ && refill());
 	}
 
 	// Marks where a side's text begins, for the message and the offset
@@ -440,8 +313,8 @@ public:
 	// Gives back what was read past the last consumed byte, or past the
 	// mark, where the input can seek, so that the rest stays unread for
 	// the next reader of a shared file, as exit(3) does for stdio.
-	void unread_rest() const { unread_from(consumed()); }
-	void unread_from_mark() const { unread_from(mark_offset_); }
+	void unread_rest() { unread_from(consumed()); }
+	void unread_from_mark() { unread_from(mark_offset_); }
 
 private:
 	// Counts of bytes are 64-bit whatever the width of off_t.
@@ -450,9 +323,10 @@ private:
 		return data_offset_ + (pos_ - data_);
 	}
 
-	// Only called when bytes were read past the offset.  A pipe refuses
-	// with ESPIPE; finding out first would cost a call on every run.
-	void unread_from(std::int64_t offset) const
+	// Gives back what was read past OFFSET, if anything.  A pipe refuses
+	// with ESPIPE, which is no failure; finding out first would cost a
+	// call on every run.
+	void unread_from(std::int64_t offset)
 	{
 		std::int64_t read = data_offset_ + (end_ - data_);
 		if (read > offset)
@@ -489,15 +363,16 @@ private:
 		data_ = buf_ + kept.size();
 		std::ptrdiff_t n = 0;
 		while ((n = host::read(standard_input, data_, read_size)) < 0)
-			if (!may_retry(standard_input, false))
+			if (!wait_to_retry(standard_input, false))
 				fail("cannot read standard input");
+		data_[n] = '\0';
 		pos_ = data_;
 		end_ = data_ + n;
 		at_end_ = n == 0;
 		return !at_end_;
 	}
 
-	char buf_[quote_limit + 1 + read_size];
+	char buf_[quote_limit + 1 + read_size + 1];
 	char *data_ = buf_;            // where the last read put its bytes
 	std::int64_t data_offset_ = 0; // and where in the input they were
 	const char *pos_ = buf_;       // the next byte to consume
@@ -524,12 +399,10 @@ Input input;
 }
 
 // Reads one side as scanf's "%d" does: white space, an optional sign, the
-// longest run of decimal digits.  SIDE numbers the side in messages.
-int read_side(char side)
+// longest run of decimal digits.  WHAT names the side in messages.
+int read_side(std::string_view what)
 {
-	const char what[] = {'s', 'i', 'd', 'e', ' ', side, '\0'};
-
-	input.skip_all<Space>();
+	input.skip_all(white_space);
 	input.mark();
 	int c = input.peek();
 	if (c == Input::end_of_input)
@@ -543,9 +416,9 @@ int read_side(char side)
 	if (!is_digit(c))
 		reject(what, "not a whole number");
 
-	// Skipping leading zeros apart keeps the digit loop below short
-	// whatever their number.
-	input.skip_all<Zero>();
+	// Leading zeros are skipped as white space is, so that the digit loop
+	// below, a byte and a call at a time, takes at most eleven digits.
+	input.skip_all(zero);
 	const std::int64_t limit =
 	    std::int64_t{std::numeric_limits<int>::max()} + (negative ? 1 : 0);
 	std::int64_t magnitude = 0;
@@ -573,9 +446,9 @@ int main()
 {
 	host::start();
 	write_out(prompt);
-	const int side1 = read_side('1');
-	const int side2 = read_side('2');
-	const int side3 = read_side('3');
+	const int side1 = read_side("side 1");
+	const int side2 = read_side("side 2");
+	const int side3 = read_side("side 3");
 	input.unread_rest();
 	write_out(satisfies_triangle_inequality(side1, side2, side3)
 	              ? satisfied
