@@ -19,10 +19,6 @@ extern char **environ;
 
 namespace {
 
-// Far beyond any honest run, even under the sanitizers; only a program that
-// waits for input it should not need ever reaches it.
-constexpr std::chrono::seconds deadline{60};
-
 [[noreturn]] void throw_errno(int error, const char *what)
 {
 	throw std::system_error(error, std::generic_category(), what);
@@ -134,8 +130,7 @@ void Child::write_in(std::string_view bytes)
 {
 	pending_in_.append(bytes);
 	while (!pending_in_.empty() && in_ >= 0)
-		if (!pump(deadline_ms()))
-			throw std::runtime_error("the program stopped reading");
+		pump(ms_left("the program stopped reading"));
 }
 
 void Child::close_in()
@@ -148,9 +143,7 @@ void Child::close_in()
 const std::string &Child::read_out(std::size_t count)
 {
 	while (outcome_.out.size() < count && out_ >= 0)
-		if (!pump(deadline_ms()))
-			throw std::runtime_error(
-			    "no output before the deadline");
+		pump(ms_left("no output before the deadline"));
 	return outcome_.out;
 }
 
@@ -163,8 +156,7 @@ Outcome Child::finish()
 Outcome Child::wait()
 {
 	while (out_ >= 0 || err_ >= 0)
-		if (!pump(deadline_ms()))
-			throw std::runtime_error("the program did not end");
+		pump(ms_left("the program did not end"));
 	int wstatus = 0;
 	while (waitpid(pid_, &wstatus, 0) < 0)
 		if (errno != EINTR)
@@ -175,16 +167,20 @@ Outcome Child::wait()
 	return outcome_;
 }
 
-int Child::deadline_ms()
+int Child::ms_left(const char *what) const
 {
-	return static_cast<int>(
-	    std::chrono::duration_cast<std::chrono::milliseconds>(deadline)
-	        .count());
+	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+	    deadline_ - std::chrono::steady_clock::now());
+	if (left.count() <= 0)
+		throw std::runtime_error(std::string(what) + " within " +
+		                         std::to_string(run_deadline.count()) +
+		                         " s");
+	return static_cast<int>(left.count());
 }
 
-// Waits once for any stream to be ready and moves what it can: pending
-// input in, output out.  False if nothing happened before TIMEOUT_MS.
-bool Child::pump(int timeout_ms)
+// Waits once, at most TIMEOUT_MS, for any stream to be ready and moves what
+// it can: pending input in, output out.
+void Child::pump(int timeout_ms)
 {
 	pollfd fds[3] = {
 	    {pending_in_.empty() ? -1 : in_, POLLOUT, 0},
@@ -192,12 +188,10 @@ bool Child::pump(int timeout_ms)
 	    {err_, POLLIN, 0},
 	};
 	int ready = poll(fds, 3, timeout_ms);
-	if (ready < 0 && errno == EINTR)
-		return true;
-	if (ready < 0)
+	if (ready < 0 && errno != EINTR)
 		throw_errno(errno, "poll");
-	if (ready == 0)
-		return false;
+	if (ready <= 0)
+		return;
 	if (fds[0].revents != 0) {
 		ssize_t n = write(in_, pending_in_.data(), pending_in_.size());
 		if (n > 0)
@@ -212,7 +206,6 @@ bool Child::pump(int timeout_ms)
 		drain(out_, outcome_.out);
 	if (fds[2].revents != 0)
 		drain(err_, outcome_.err);
-	return true;
 }
 
 std::string program_path()

@@ -2,11 +2,18 @@
 // script would, with its standard streams wired as each test needs.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <sys/types.h>
+
+// How long one run of the program may take, from its start to its end.  Far
+// beyond any honest run, even under the sanitizers or an emulator, so that
+// only a program that waits where it should not, or never stops writing,
+// reaches it: the test then fails rather than hangs.
+constexpr std::chrono::seconds run_deadline{20};
 
 struct Outcome {
 	std::string out;
@@ -43,8 +50,7 @@ public:
 	void write_in(std::string_view bytes);
 	void close_in();
 	// Reads standard output until it holds COUNT bytes or ends, and returns
-	// what has been read so far.  Gives up after a generous deadline, so a
-	// program that waits where it should not fails instead of hanging.
+	// what has been read so far.
 	const std::string &read_out(std::size_t count);
 	// Ends the input, collects the rest of both outputs and the status.
 	Outcome finish();
@@ -53,9 +59,12 @@ public:
 	Outcome wait();
 
 private:
-	static int deadline_ms();
-	bool pump(int timeout_ms);
+	// What is left of the run's deadline; throws once it has passed.
+	int ms_left(const char *what) const;
+	void pump(int timeout_ms);
 
+	std::chrono::steady_clock::time_point deadline_ =
+	    std::chrono::steady_clock::now() + run_deadline;
 	pid_t pid_ = -1;
 	int in_ = -1;
 	int out_ = -1;
@@ -74,7 +83,7 @@ std::string program_path();
 std::vector<std::string> program_command();
 
 // A Windows program, run under Wine: it has no POSIX terminal, non-blocking
-// streams or SIGPIPE, and words its errors as Windows does.
+// streams or SIGPIPE, and its C runtime words some errors in its own way.
 bool windows_program();
 
 // A pipe whose ends are closed on exec, both non-blocking if asked.

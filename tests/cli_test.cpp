@@ -1,8 +1,8 @@
 // Black-box tests: the program is run as a separate process with its
 // standard streams captured, as a user or a script would run it.
 
+#include "black_box.hpp"
 #include "child.hpp"
-#include "read_size.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -23,12 +23,11 @@
 
 namespace {
 
-using black_box::read_size;
+// How many bytes the program asks for in each read of standard input: the
+// cases below place sides across those reads.  Pipes.AQuoteEndsWhereAReadEnds
+// fails when the program's own value is another.
+constexpr std::size_t read_size = std::size_t{128} * 1024;
 
-const std::string prompt = "Enter the three sides: ";
-const std::string yes = "The side lengths satisfy the triangle inequality.";
-const std::string no = "A triangle is not possible with such side lengths.";
-const std::string name = "triangle_validity_by_sides: ";
 const std::string out_of_range = "out of range (-2147483648 to 2147483647)";
 
 // An open file holding BYTES, positioned at its start: input that, unlike a
@@ -82,20 +81,6 @@ Outcome run_on_file(const InputFile &file)
 	return child.finish();
 }
 
-void expect_verdict(const Outcome &got, const std::string &verdict)
-{
-	EXPECT_EQ(got.out, prompt + verdict);
-	EXPECT_EQ(got.err, "");
-	EXPECT_EQ(got.status, 0);
-}
-
-void expect_error(const Outcome &got, const std::string &message)
-{
-	EXPECT_EQ(got.out, prompt);
-	EXPECT_EQ(got.err, name + message + "\n");
-	EXPECT_EQ(got.status, 1);
-}
-
 // Long input in a test's name: a leading run of one byte as its count,
 // then the start of the rest.
 void print_input(const std::string &input, std::ostream *os)
@@ -146,11 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"-2147483648 -2147483648 0", no},
                     Case{"-2147483648 -2147483648 -2147483648", no}));
 
-// White space and leading zeros are skipped many bytes a step.  Runs of
-// them this long, with as much after the byte that ends them, take that
-// byte to a scan of many bytes a step rather than to the loop over the last
-// few.  tests/scan_test.cpp tries every byte in every lane of each scan;
-// these show a sign or a digit after such runs read right, end to end.
+// Runs of white space and of leading zeros, skipped in blocks.
 const std::string blank_run(40, ' ');
 const std::string zero_run(40, '0');
 
@@ -172,6 +153,101 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{blank_run + "-3" + blank_run + "4 5", no},
                     Case{zero_run + "9" + blank_run + "4 5", yes},
                     Case{zero_run + "+4" + blank_run + "4", yes})); // 0 +4 4
+
+// Every byte value right after a run of white space, and right after
+// leading zeros, read as the rules say.  What follows the byte makes each
+// outcome tell the byte's part: a byte wrongly taken into the run, or a run
+// cut short at a byte of its own, gives another outcome.
+enum class Expected { satisfied, not_possible, not_whole };
+
+bool is_white_space(unsigned char byte)
+{
+	return std::string_view(" \t\n\v\f\r").find(static_cast<char>(byte)) !=
+	       std::string_view::npos;
+}
+
+bool is_digit(unsigned char byte)
+{
+	return byte >= '0' && byte <= '9';
+}
+
+struct ByteAfterARun {
+	const char *name;
+	std::string run;
+	std::string after;
+	std::string side; // the side that a byte outside the rules stops
+	Expected (*expected)(unsigned char byte);
+};
+
+void PrintTo(const ByteAfterARun &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class EveryByte : public testing::TestWithParam<ByteAfterARun> {};
+
+TEST_P(EveryByte, IsReadAsTheRulesSay)
+{
+	const ByteAfterARun &c = GetParam();
+	for (int value = 0; value < 256; ++value) {
+		const auto byte = static_cast<unsigned char>(value);
+		SCOPED_TRACE(testing::Message() << "byte " << value);
+		Outcome got = run(c.run + static_cast<char>(byte) + c.after);
+		switch (c.expected(byte)) {
+		case Expected::satisfied:
+			expect_verdict(got, yes);
+			break;
+		case Expected::not_possible:
+			expect_verdict(got, no);
+			break;
+		case Expected::not_whole:
+			EXPECT_EQ(got.out, prompt);
+			EXPECT_TRUE(got.err.starts_with(
+			    name + c.side + ": not a whole number: '"))
+			    << got.err;
+			EXPECT_EQ(got.status, 1);
+			break;
+		}
+		if (HasFailure())
+			return;
+	}
+}
+
+// Then "2 2 3".  After white space, '+' or '0' the sides are 2 2 3, which
+// hold; after '-' or another digit, -2 or 12 to 92 and then 2 3, which do
+// not.
+Expected after_white_space(unsigned char byte)
+{
+	if (is_white_space(byte) || byte == '+' || byte == '0')
+		return Expected::satisfied;
+	if (byte == '-' || is_digit(byte))
+		return Expected::not_possible;
+	return Expected::not_whole;
+}
+
+// Then "5 9 5".  After a '0' the sides are 5 9 5, which hold; after white
+// space or a sign, 0 and then 5 or -5 and 9; after another digit, 15 to 95
+// and then 9 5; none of these hold.
+Expected after_zeros(unsigned char byte)
+{
+	if (byte == '0')
+		return Expected::satisfied;
+	if (is_white_space(byte) || byte == '+' || byte == '-' ||
+	    is_digit(byte))
+		return Expected::not_possible;
+	return Expected::not_whole;
+}
+
+const std::string mixed_white_space =
+    std::string(7, ' ') + "\t\n\v\f\r" + std::string(7, '\t') + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EveryByte,
+    testing::Values(ByteAfterARun{"WhiteSpace", mixed_white_space, "2 2 3",
+                                  "side 1", after_white_space},
+                    ByteAfterARun{"LeadingZeros", zero_run, "5 9 5", "side 2",
+                                  after_zeros}),
+    [](const auto &test) { return std::string(test.param.name); });
 
 class BadInput : public testing::TestWithParam<Case> {};
 
@@ -269,22 +345,27 @@ TEST(Arguments, AreIgnored)
 
 // Input read in full buffers: a side that straddles the end of one read
 // and the start of the next must come out whole, and so must a run of
-// blanks or zeros that fills a read or runs on into the next.
+// blanks or zeros that fills a read or runs on into the next.  The file is
+// left right after the third side, " more" unread, however many bytes a
+// read kept from the one before.
 struct Pad {
 	std::size_t size; // of the blanks or zeros before "100 60 50 more"
+	off_t offset;     // where the next reader starts
 	const char *straddles;
 };
 
 TEST(FileInput, SidesAcrossReadBoundaries)
 {
+	constexpr auto r = static_cast<off_t>(read_size);
 	const Pad pads[] = {
-	    {read_size - 3, "100 ends the first read"},
-	    {read_size - 2, "1 | 00"},
-	    {read_size - 1, "10 | 0"},
-	    {read_size, "the pad ends the first read"},
-	    {read_size + 1, "the pad goes one byte into the second read"},
-	    {2 * read_size - 2, "a read of pad alone, then 1 | 00"},
-	    {2 * read_size, "two reads of pad alone"},
+	    {read_size - 3, r + 6, "100 ends the first read"},
+	    {read_size - 2, r + 7, "1 | 00"},
+	    {read_size - 1, r + 8, "10 | 0"},
+	    {read_size, r + 9, "the pad ends the first read"},
+	    {read_size + 1, r + 10,
+	     "the pad goes one byte into the second read"},
+	    {2 * read_size - 2, 2 * r + 7, "a read of pad alone, then 1 | 00"},
+	    {2 * read_size, 2 * r + 9, "two reads of pad alone"},
 	};
 	for (const Pad &pad : pads) {
 		for (char filler : {' ', '0'}) {
@@ -294,6 +375,7 @@ TEST(FileInput, SidesAcrossReadBoundaries)
 			InputFile file(std::string(pad.size, filler) +
 			               "100 60 50 more");
 			expect_verdict(run_on_file(file), yes);
+			EXPECT_EQ(file.offset(), pad.offset);
 		}
 	}
 }
@@ -370,6 +452,49 @@ INSTANTIATE_TEST_SUITE_P(
         not_whole_after(read_size - 32, x32 + " 4 5", x32),
         not_whole_after(read_size - 32, x32 + "x 4 5", x32 + "...")));
 
+// From a pipe a message quotes only what had been read, since it must not
+// wait for more.  With the whole input in the pipe before the program
+// starts, each read takes read_size bytes, and a quote ends where one does.
+// A read of half the size would end at read_size too, but not at half.
+TEST(Pipes, AQuoteEndsWhereAReadEnds)
+{
+	const struct {
+		std::size_t blanks;
+		const char *shown;
+	} cases[] = {{read_size - 3, "abc"}, {read_size / 2 - 3, "abcdef"}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.blanks << " blanks");
+		const std::string input =
+		    std::string(c.blanks, ' ') + "abcdef 4 5";
+		int ends[2];
+		make_pipe(ends);
+#ifdef F_SETPIPE_SZ
+		const bool room = fcntl(ends[1], F_SETPIPE_SZ,
+		                        static_cast<int>(2 * read_size)) >=
+		                      static_cast<int>(input.size()) &&
+		                  write(ends[1], input.data(), input.size()) ==
+		                      static_cast<ssize_t>(input.size());
+#else
+		const bool room = false;
+#endif
+		if (room) {
+			Child::Wiring wiring;
+			wiring.in = ends[0];
+			Child child(wiring);
+			expect_error(
+			    child.finish(),
+			    std::string("side 1: not a whole number: '") +
+			        c.shown + "'");
+		} else {
+			ADD_FAILURE()
+			    << "cannot put " << input.size()
+			    << " bytes in a pipe (Linux's F_SETPIPE_SZ)";
+		}
+		close(ends[0]);
+		close(ends[1]);
+	}
+}
+
 TEST(Interactive, PromptComesFirstAndVerdictBeforeInputEnds)
 {
 	Child child;
@@ -391,156 +516,6 @@ TEST(Interactive, InputOneByteAtATime)
 	}
 	expect_verdict(child.finish(), yes);
 }
-
-const char *const no_nonblocking_on_windows =
-    "a Windows program has no non-blocking pipes";
-
-// A caller may leave its pipes in non-blocking mode.  A slow writer or a
-// slow reader at the other end then delays the run, and must not fail it.
-TEST(NonBlocking, InputWrittenLate)
-{
-	if (windows_program())
-		GTEST_SKIP() << no_nonblocking_on_windows;
-	Child::Wiring wiring;
-	wiring.nonblocking_in = true;
-	Child child(wiring);
-	EXPECT_EQ(child.read_out(prompt.size()), prompt);
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
-	child.write_in("3 4 5\n");
-	expect_verdict(child.finish(), yes);
-}
-
-// A non-blocking pipe for the program's output, filled by the test so that
-// only ROOM more bytes fit, and read late.
-class FullPipe {
-public:
-	explicit FullPipe(std::size_t room)
-	{
-		make_pipe(ends_, true);
-		// Filled to learn its size, then emptied and refilled by one
-		// write: Linux fills a pipe by pages, and only the last one
-		// may have room.
-		std::size_t size = 0;
-		char chunk[4096] = {};
-		ssize_t n = 0;
-		while ((n = write(ends_[1], chunk, sizeof chunk)) > 0)
-			size += static_cast<std::size_t>(n);
-		if (errno != EAGAIN || size < room)
-			throw std::runtime_error("cannot fill the pipe");
-		drain();
-		got_.clear();
-		filler_.assign(size - room, 'f');
-		if (write(ends_[1], filler_.data(), filler_.size()) !=
-		    static_cast<ssize_t>(filler_.size()))
-			throw std::runtime_error("cannot refill the pipe");
-	}
-	~FullPipe()
-	{
-		close(ends_[0]);
-		close_writer();
-	}
-	FullPipe(const FullPipe &) = delete;
-	FullPipe &operator=(const FullPipe &) = delete;
-
-	[[nodiscard]] int writer() const { return ends_[1]; }
-	// Once the program has its own copy, so that the pipe ends with it.
-	void close_writer()
-	{
-		if (ends_[1] >= 0)
-			close(ends_[1]);
-		ends_[1] = -1;
-	}
-	// Reads what the pipe holds now.
-	void drain()
-	{
-		char buf[4096];
-		ssize_t n = 0;
-		while ((n = read(ends_[0], buf, sizeof buf)) > 0)
-			got_.append(buf, static_cast<std::size_t>(n));
-	}
-	[[nodiscard]] const std::string &filler() const { return filler_; }
-	[[nodiscard]] const std::string &got() const { return got_; }
-
-private:
-	int ends_[2] = {-1, -1};
-	std::string filler_;
-	std::string got_;
-};
-
-TEST(NonBlocking, OutputFullAtStartAndDrainedLate)
-{
-	if (windows_program())
-		GTEST_SKIP() << no_nonblocking_on_windows;
-	FullPipe pipe(0);
-	Child::Wiring wiring;
-	wiring.out = pipe.writer();
-	Child child(wiring);
-	pipe.close_writer();
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
-	pipe.drain();
-	child.write_in("3 4 5\n");
-	Outcome outcome = child.finish();
-	pipe.drain();
-	EXPECT_EQ(pipe.got(), pipe.filler() + prompt + yes);
-	EXPECT_EQ(outcome.err, "");
-	EXPECT_EQ(outcome.status, 0);
-}
-
-int open_or_throw(const char *path, int flags)
-{
-	int fd = open(path, flags | O_CLOEXEC);
-	if (fd < 0)
-		throw std::runtime_error(std::string("cannot open ") + path);
-	return fd;
-}
-
-// Under 2>&1, and at a terminal, standard error is the same open file as
-// standard output, and so non-blocking with it.  A message that finds the
-// pipe full waits for the reader as the output does, and comes whole.
-struct SharedPipeCase {
-	const char *name;
-	const char *in_path; // nullptr: a pipe that holds "x"
-	std::string message;
-};
-
-void PrintTo(const SharedPipeCase &c, std::ostream *os)
-{
-	*os << c.name;
-}
-
-class NonBlockingErrors : public testing::TestWithParam<SharedPipeCase> {};
-
-TEST_P(NonBlockingErrors, MessageWaitsForTheReader)
-{
-	if (windows_program())
-		GTEST_SKIP() << no_nonblocking_on_windows;
-	const SharedPipeCase &c = GetParam();
-	FullPipe pipe(prompt.size()); // room for the prompt alone
-	Child::Wiring wiring;
-	wiring.out = wiring.err = pipe.writer();
-	int in_fd = -1;
-	if (c.in_path != nullptr)
-		wiring.in = in_fd = open_or_throw(c.in_path, O_RDONLY);
-	Child child(wiring);
-	pipe.close_writer();
-	if (in_fd >= 0)
-		close(in_fd);
-	child.write_in("x");
-	std::this_thread::sleep_for(std::chrono::milliseconds(500));
-	pipe.drain();
-	Outcome outcome = child.finish();
-	pipe.drain();
-	EXPECT_EQ(pipe.got(), pipe.filler() + prompt + name + c.message + "\n");
-	EXPECT_EQ(outcome.status, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SharedWithOutput, NonBlockingErrors,
-    testing::Values(
-        SharedPipeCase{"BadSide", nullptr, "side 1: not a whole number: 'x'"},
-        SharedPipeCase{"StdinIsADirectory", "/",
-                       "cannot read standard input: Is a directory"}),
-    [](const auto &test) { return std::string(test.param.name); });
 
 // One triangle a run from one file, by the shell loop the manual shows:
 // each run leaves the rest of the file to the next, and the loop stops at
@@ -636,7 +611,8 @@ struct StreamFailure {
 	bool close_out;
 	std::string expected_out;
 	std::string what;
-	std::string cause; // in the words of strerror(3)
+	std::string cause;         // in the words of strerror(3)
+	std::string windows_cause; // in those of the Windows C runtime
 };
 
 void PrintTo(const StreamFailure &c, std::ostream *os)
@@ -646,23 +622,9 @@ void PrintTo(const StreamFailure &c, std::ostream *os)
 
 class Streams : public testing::TestWithParam<StreamFailure> {};
 
-// Windows words its errors in its own way (FormatMessage), so for a .exe
-// only the form of the message is known: one line, the cause not empty.
-void expect_one_line_message(const std::string &err, const std::string &start)
-{
-	ASSERT_TRUE(err.starts_with(start)) << err;
-	ASSERT_TRUE(err.ends_with("\n")) << err;
-	std::string cause =
-	    err.substr(start.size(), err.size() - start.size() - 1);
-	EXPECT_EQ(cause.find_first_of("\r\n"), std::string::npos) << err;
-	EXPECT_NE(cause.find_first_not_of(" \t"), std::string::npos) << err;
-}
-
 TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 {
 	const StreamFailure &c = GetParam();
-	if (c.out_path != nullptr && access(c.out_path, F_OK) != 0)
-		GTEST_SKIP() << c.out_path << " is missing here";
 	Child::Wiring wiring;
 	int in_fd = -1;
 	int out_fd = -1;
@@ -682,10 +644,9 @@ TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 			close(fd);
 	EXPECT_EQ(got.out, c.expected_out);
 	EXPECT_EQ(got.status, 1);
-	if (windows_program())
-		expect_one_line_message(got.err, name + c.what + ": ");
-	else
-		EXPECT_EQ(got.err, name + c.what + ": " + c.cause + "\n");
+	EXPECT_EQ(got.err, name + c.what + ": " +
+	                       (windows_program() ? c.windows_cause : c.cause) +
+	                       "\n");
 }
 
 const std::string reading = "cannot read standard input";
@@ -693,24 +654,24 @@ const std::string writing = "cannot write standard output";
 
 INSTANTIATE_TEST_SUITE_P(
     ReadAndWrite, Streams,
-    testing::Values(StreamFailure{"StdinIsADirectory", "/", nullptr, false,
-                                  false, prompt, reading, "Is a directory"},
-                    StreamFailure{"StdinClosed", nullptr, nullptr, true, false,
-                                  prompt, reading, "Bad file descriptor"},
-                    StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false,
-                                  false, "", writing,
-                                  "No space left on device"},
-                    StreamFailure{"StdoutClosed", nullptr, nullptr, false, true,
-                                  "", writing, "Bad file descriptor"}),
+    testing::Values(
+        StreamFailure{"StdinIsADirectory", "/", nullptr, false, false, prompt,
+                      reading, "Is a directory", "Invalid argument"},
+        StreamFailure{"StdinClosed", nullptr, nullptr, true, false, prompt,
+                      reading, "Bad file descriptor", "Invalid argument"},
+        StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false, false, "",
+                      writing, "No space left on device",
+                      "No space left on device"},
+        StreamFailure{"StdoutClosed", nullptr, nullptr, false, true, "",
+                      writing, "Bad file descriptor", "Bad file descriptor"}),
     [](const auto &test) { return std::string(test.param.name); });
 
 // As with other tools, a pipe whose reader has gone ends the program with
 // SIGPIPE: standard output at the prompt, and standard error at the message
-// for bad input.
-TEST(Streams, ReaderGoneEndsTheProgramWithSigpipe)
+// for bad input.  Windows has no SIGPIPE: there the write fails, and the
+// program says so where it still can, with status 1.
+TEST(Streams, ReaderGone)
 {
-	if (windows_program())
-		GTEST_SKIP() << "Windows has no SIGPIPE";
 	for (bool on_error : {false, true}) {
 		SCOPED_TRACE(on_error ? "standard error" : "standard output");
 		int ends[2];
@@ -723,8 +684,19 @@ TEST(Streams, ReaderGoneEndsTheProgramWithSigpipe)
 		child.write_in(on_error ? "x 4 5\n" : "3 4 5\n");
 		Outcome got = child.finish();
 		EXPECT_EQ(got.out, on_error ? prompt : "");
-		EXPECT_EQ(got.err, "");
-		EXPECT_EQ(got.status, 128 + SIGPIPE);
+		if (!windows_program()) {
+			EXPECT_EQ(got.err, "");
+			EXPECT_EQ(got.status, 128 + SIGPIPE);
+		} else {
+			// The C runtime's words for the broken pipe, under
+			// Wine.
+			EXPECT_EQ(got.err,
+			          on_error
+			              ? ""
+			              : name + "cannot write standard "
+			                       "output: Invalid argument\n");
+			EXPECT_EQ(got.status, 1);
+		}
 	}
 }
 

@@ -1,46 +1,44 @@
 #!/usr/bin/env bash
 # The program on files past 2 GiB and past 4 GiB, where a 32-bit build that
 # keeps a file offset in 32 bits would fail or hand back the wrong place.
-# Needs about 5 GiB of disk and minutes, so it runs only when asked:
-# TRIANGLE_LARGE_FILE_TESTS=1 runs it where there is room and otherwise
-# skips it; =required fails where it cannot run, so that CI, which asks for
-# it, cannot pass without it.  Unset, it exits 77 (skipped).
+# Where it cannot run, for want of disk, it fails and says so.
 # Usage: large_file_test.sh PROGRAM; TRIANGLE_PROGRAM overrides PROGRAM, and
 # TRIANGLE_EMULATOR, split on blanks, is put before it.
 set -euo pipefail
-case ${TRIANGLE_LARGE_FILE_TESTS:-} in
-1 | required) ;;
-'')
-	echo "skipped: set TRIANGLE_LARGE_FILE_TESTS=1 to run it (5 GiB of disk)"
-	exit 77
-	;;
-*)
-	echo "TRIANGLE_LARGE_FILE_TESTS is 1, required or unset, not '$TRIANGLE_LARGE_FILE_TESTS'" >&2
-	exit 2
-	;;
-esac
-
-# Skipped, or with =required failed, saying why.
-cannot_run() {
-	if [ "$TRIANGLE_LARGE_FILE_TESTS" = required ]; then
-		echo "failed: $1, and TRIANGLE_LARGE_FILE_TESTS=required" >&2
-		exit 1
-	fi
-	echo "skipped: $1"
-	exit 77
-}
 
 program=${TRIANGLE_PROGRAM:-$1}
 read -ra emulator <<<"${TRIANGLE_EMULATOR:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-if ((free_kib < 5 * 1024 * 1024)); then
-	cannot_run "less than 5 GiB free in $work"
-fi
-
 prompt="Enter the three sides: "
 blanks() { head -c "$1" /dev/zero | tr '\0' ' '; }
+
+# A file of 3 GiB, sparse, so that it needs no disk and no time: a side
+# rejected where a read ends (1 MiB is a multiple of the read size) is
+# quoted whole, read on from the file.  A 32-bit build that cannot fstat a
+# file that large takes it for a pipe and quotes 'abc'.
+{
+	blanks $(((1 << 20) - 3))
+	printf 'abcdef 4 5\n'
+} >"$work/sparse"
+truncate -s 3G "$work/sparse"
+{
+	"${emulator[@]}" "$program" >"$work/out" 2>"$work/err" || true
+	head -c 10 >"$work/rest"
+} <"$work/sparse"
+rm "$work/sparse"
+expected_err="triangle_validity_by_sides: side 1: not a whole number: 'abcdef'"
+if [ "$(cat "$work/err")" != "$expected_err" ] || [ "$(cat "$work/rest")" != "abcdef 4 5" ]; then
+	echo "on a sparse 3 GiB file: wrote $(cat "$work/err") and left $(cat "$work/rest")" >&2
+	exit 1
+fi
+echo "ok: a sparse 3 GiB file: $expected_err"
+
+free_kib=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+if ((free_kib < 5 * 1024 * 1024)); then
+	echo "cannot run: less than 5 GiB free in $work" >&2
+	exit 1
+fi
 
 # Runs the program on FILE as the manual's loop does; cat then shows what it
 # left for the next reader.  Compares both outputs with OUT and ERR.

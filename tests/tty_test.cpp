@@ -35,9 +35,6 @@ class Terminal : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		if (windows_program())
-			GTEST_SKIP() << "a Windows program has no POSIX "
-			                "terminal to run at";
 		// Built before the fork: the child only calls exec.
 		std::vector<std::string> words = program_command();
 		std::vector<char *> argv = exec_argv(words);
@@ -78,6 +75,10 @@ protected:
 	int exit_status()
 	{
 		read_screen([] { return false; });
+		if (!closed_)
+			throw std::runtime_error(
+			    "the program did not end within " +
+			    std::to_string(run_deadline.count()) + " s");
 		int status = 0;
 		waitpid(pid_, &status, 0);
 		pid_ = -1;
@@ -86,18 +87,15 @@ protected:
 	}
 
 private:
-	// Reads what the terminal shows until DONE holds or the program has
-	// closed the terminal.  A generous deadline turns a hang into a
-	// failure.
+	// Reads what the terminal shows until DONE holds, the program has
+	// closed the terminal, or the session's deadline has passed.
 	template <class Done>
 	const std::string &read_screen(Done done)
 	{
-		auto deadline =
-		    std::chrono::steady_clock::now() + std::chrono::seconds(60);
 		while (!done() && !closed_) {
 			auto left = std::chrono::duration_cast<
 			    std::chrono::milliseconds>(
-			    deadline - std::chrono::steady_clock::now());
+			    deadline_ - std::chrono::steady_clock::now());
 			pollfd fd{master_, POLLIN, 0};
 			if (left.count() <= 0 ||
 			    poll(&fd, 1, static_cast<int>(left.count())) == 0)
@@ -114,6 +112,8 @@ private:
 		return screen_;
 	}
 
+	std::chrono::steady_clock::time_point deadline_ =
+	    std::chrono::steady_clock::now() + run_deadline;
 	pid_t pid_ = -1;
 	int master_ = -1;
 	std::string screen_;
