@@ -31,7 +31,7 @@ cross="$test ninja-build clang binutils
 # missing.
 run_commands="c++|g++|clang++ cmake make|ninja"
 test_commands="$run_commands"
-test_optional="groff man dpkg-deb lintian"
+test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy"
 bench_commands="$run_commands hyperfine /usr/bin/time"
 cross_commands="$test_commands ninja clang++
@@ -77,9 +77,11 @@ listed() {
 	printf '%s\n' "${list//,/, }"
 }
 
+# Plain read loops, not mapfile, which macOS's bash 3.2 lacks.
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
-	mapfile -t missing < <(words "${uses[@]/%/_commands}" | absent)
-	mapfile -t unused < <(words "${uses[@]/%/_optional}" | absent)
+	missing=() unused=()
+	while IFS= read -r line; do missing+=("$line"); done < <(words "${uses[@]/%/_commands}" | absent)
+	while IFS= read -r line; do unused+=("$line"); done < <(words "${uses[@]/%/_optional}" | absent)
 	if ((${#unused[@]})); then
 		echo "setup.sh: not found, so their tests are left out: $(listed "${unused[@]}")"
 	fi

@@ -1,10 +1,7 @@
-# CHANGELOG.md is the one record of releases; the Debian changelog is made
-# from it.  A release is a heading "## VERSION - YYYY-MM-DD" and its
-# changes, "- " items whose further lines are indented by two blanks,
-# newest first.  Its newest release must be this project's version, so
-# that raising the version in project() without saying what changed stops
-# here.  Dates must rise and lines fit the Debian changelog's 80 columns,
-# which lintian checks.
+# CHANGELOG.md is the one record of releases, in the form its header gives;
+# the Debian changelog is made from it.  Its newest release must be this
+# project's version, so that raising the version in project() without
+# saying what changed stops here.
 #
 # Sets triangle_releases, the number of releases, and for each, newest
 # first, triangle_release_<N>_version, _date (RFC 5322, as the Debian
@@ -19,42 +16,30 @@ function(changelog_error message)
   message(FATAL_ERROR "CHANGELOG.md: ${message}")
 endfunction()
 
-# "Tue, 15 Dec 2026 00:00:00 +0000" for 2026-12-15, into OUT.
+# "Tue, 15 Dec 2026 00:00:00 +0000" for 2026-12-15, into OUT.  CMake
+# formats a time stamp but reads none, so the date's days since 1970 (a
+# proleptic Gregorian count) go in through SOURCE_DATE_EPOCH, which
+# string(TIMESTAMP) takes.  A date that does not come back the same, such
+# as February 30, is no date.
 function(changelog_rfc5322 out iso_date)
-  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-(0?([0-9]+))$" iso_date "${iso_date}")
-  # Without their leading zeros, which math() would read as octal.
-  set(year ${CMAKE_MATCH_1})
-  set(month ${CMAKE_MATCH_2})
-  set(day_2 ${CMAKE_MATCH_3})
-  set(day ${CMAKE_MATCH_4})
-  math(EXPR by4 "${year} % 4")
-  math(EXPR by100 "${year} % 100")
-  math(EXPR by400 "${year} % 400")
-  set(month_days 31 28 31 30 31 30 31 31 30 31 30 31)
-  set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  if(month LESS 1 OR month GREATER 12)
-    changelog_error("${iso_date} is no date")
-  endif()
-  math(EXPR index "${month} - 1")
-  list(GET month_days ${index} days)
-  if(month EQUAL 2 AND (by400 EQUAL 0 OR (by4 EQUAL 0 AND NOT by100 EQUAL 0)))
-    set(days 29)
-  endif()
-  if(day LESS 1 OR day GREATER days)
-    changelog_error("${iso_date} is no date")
-  endif()
-  list(GET month_names ${index} month_name)
-  # Sakamoto's day of the week, 0 for Sunday.
-  set(offsets 0 3 2 5 0 3 5 1 4 6 2 4)
-  list(GET offsets ${index} offset)
-  set(y ${year})
-  if(month LESS 3)
+  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" iso_date "${iso_date}")
+  set(y ${CMAKE_MATCH_1})
+  set(m ${CMAKE_MATCH_2})
+  set(d ${CMAKE_MATCH_3})
+  if(m LESS 3)
     math(EXPR y "${y} - 1")
+    math(EXPR m "${m} + 12")
   endif()
-  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${offset} + ${day}) % 7")
-  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
-  list(GET weekdays ${weekday} weekday_name)
-  set(${out} "${weekday_name}, ${day_2} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  math(EXPR epoch "86400 * (365 * ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * (${m} - 3) + 2) / 5 + ${d} - 719469)")
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  string(TIMESTAMP date "%a, %d %b %Y 00:00:00 +0000" UTC)
+  string(TIMESTAMP back "%Y-%m-%d" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  if(NOT back STREQUAL iso_date)
+    changelog_error("${iso_date} is no date")
+  endif()
+  set(${out} "${date}" PARENT_SCOPE)
 endfunction()
 
 file(READ ${changelog_md} text)
