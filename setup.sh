@@ -5,14 +5,15 @@
 # looks for the commands themselves, goes on if a use has what it needs, and
 # names what is missing otherwise.
 #
-#   ./setup.sh [run] [test] [lint] [bench] [cross]      (no word: run)
+#   ./setup.sh [run] [test] [lint] [bench] [cross] [release]   (no word: run)
 #
-#   run    build and run the program
-#   test   build and run every test, the package's included
-#   lint   the format and lint checks of .ci/lint
-#   bench  bench/run
-#   cross  CI's other builds: Ninja, Clang, Windows under Wine, and six
-#          other Debian architectures under qemu-user
+#   run      build and run the program
+#   test     build and run every test, the package's included
+#   lint     the format and lint checks of .ci/lint
+#   bench    bench/run
+#   cross    CI's other builds: Ninja, Clang, Windows under Wine, and six
+#            other Debian architectures under qemu-user
+#   release  packaging/release, and CI's checks of what it makes
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
@@ -21,10 +22,11 @@ run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
 lint="$test clang-format clang-tidy"
 bench="$run hyperfine time"
-cross="$test ninja-build clang binutils
-	g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
 	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
-	qemu-user g++-mingw-w64-x86-64-posix wine64 wine"
+	g++-mingw-w64-x86-64-posix"
+cross="$test ninja-build clang binutils $compilers qemu-user wine64 wine"
+release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio"
 
 # Without apt, the commands that stand for them: a|b means either will do.
 # GoogleTest is a library, not a command: cmake --preset test says if it is
@@ -34,18 +36,20 @@ test_commands="$run_commands"
 test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy"
 bench_commands="$run_commands hyperfine /usr/bin/time"
-cross_commands="$test_commands ninja clang++
-	aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ i686-linux-gnu-g++
+compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ i686-linux-gnu-g++
 	powerpc64le-linux-gnu-g++ s390x-linux-gnu-g++ riscv64-linux-gnu-g++
+	x86_64-w64-mingw32-g++-posix"
+cross_commands="$test_commands ninja clang++ $compiler_commands
 	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
-	x86_64-w64-mingw32-g++-posix wine64|wine"
+	wine64|wine"
+release_commands="$run_commands $compiler_commands groff dpkg-deb rpmbuild zip"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
 	case $use in
-	run | test | lint | bench | cross) ;;
+	run | test | lint | bench | cross | release) ;;
 	*)
-		echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, cross" >&2
+		echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, cross, release" >&2
 		exit 2
 		;;
 	esac
