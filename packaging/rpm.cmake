@@ -1,10 +1,10 @@
-# The RPM package's spec, for packaging/release: build/packaging/
-# triangle_validity_by_sides.spec, with every release of CHANGELOG.md
+# The RPM package's build file, for packaging/release: build/packaging/
+# triangle_validity_by_sides.rpmbuild, with every release of CHANGELOG.md
 # (packaging/changelog.cmake read it) as its changelog.
 set(TRIANGLE_URL "https://example.org/triangle_validity_by_sides"
   CACHE STRING "The project's home page, for the RPM package's URL field")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${CMAKE_CURRENT_LIST_DIR}/rpm.spec.in)
+  ${CMAKE_CURRENT_LIST_DIR}/rpm.in)
 set(rpm_changelog "")
 foreach(n RANGE 1 ${triangle_releases})
   # "Tue, 15 Dec 2026 ..." as RPM dates it: "Tue Dec 15 2026".
@@ -19,5 +19,5 @@ foreach(n RANGE 1 ${triangle_releases})
   string(APPEND rpm_changelog
     "* ${date} ${TRIANGLE_MAINTAINER} - ${triangle_release_${n}_version}-1\n${changes}")
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm.spec.in
-  ${CMAKE_CURRENT_BINARY_DIR}/packaging/triangle_validity_by_sides.spec @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm.in
+  ${CMAKE_CURRENT_BINARY_DIR}/packaging/triangle_validity_by_sides.rpmbuild @ONLY)
