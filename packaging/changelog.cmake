@@ -5,7 +5,8 @@
 #
 # Sets triangle_releases, the number of releases, and for each, newest
 # first, triangle_release_<N>_version, _date (RFC 5322, as the Debian
-# changelog wants it) and _changes (the items as Debian changelog lines).
+# changelog wants it), _changes (the items as Debian changelog lines) and
+# _items (the items as CHANGELOG.md has them, less their backquotes).
 # Strings only, no lists: a change may hold a semicolon.  And
 # triangle_release_date: the newest release's date, YYYY-MM-DD, for the
 # manual page.
@@ -110,6 +111,7 @@ while(NOT rest STREQUAL "")
       "neither starts an item with \"- \" nor goes on with two blanks")
   endif()
   string(REPLACE "`" "" changes "${changes}")
+  set(items "${changes}")
   string(REGEX REPLACE "(^|\n)  " "\\1    " changes "${changes}")
   string(REGEX REPLACE "(^|\n)- " "\\1  * " changes "${changes}")
   string(REPEAT "[^\n]" 81 too_long)
@@ -123,4 +125,5 @@ while(NOT rest STREQUAL "")
   set(triangle_release_${triangle_releases}_version ${version})
   set(triangle_release_${triangle_releases}_date "${date}")
   set(triangle_release_${triangle_releases}_changes "${changes}")
+  set(triangle_release_${triangle_releases}_items "${items}")
 endwhile()

@@ -10,14 +10,11 @@ foreach(n RANGE 1 ${triangle_releases})
   # "Tue, 15 Dec 2026 ..." as RPM dates it: "Tue Dec 15 2026".
   string(REGEX REPLACE "^([A-Za-z]+), ([0-9]+) ([A-Za-z]+) ([0-9]+) .*" "\\1 \\3 \\2 \\4"
     date "${triangle_release_${n}_date}")
-  # The items as CHANGELOG.md has them, from the Debian changelog's lines.
-  string(REGEX REPLACE "(^|\n)  \\* " "\\1- " changes "${triangle_release_${n}_changes}")
-  string(REGEX REPLACE "(^|\n)    " "\\1  " changes "${changes}")
   if(n GREATER 1)
     string(APPEND rpm_changelog "\n\n")
   endif()
-  string(APPEND rpm_changelog
-    "* ${date} ${TRIANGLE_MAINTAINER} - ${triangle_release_${n}_version}-1\n${changes}")
+  string(APPEND rpm_changelog "* ${date} ${TRIANGLE_MAINTAINER} - "
+    "${triangle_release_${n}_version}-1\n${triangle_release_${n}_items}")
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/rpm.in
   ${CMAKE_CURRENT_BINARY_DIR}/packaging/triangle_validity_by_sides.rpmbuild @ONLY)
