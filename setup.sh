@@ -13,7 +13,8 @@
 #   bench    bench/run
 #   cross    CI's other builds: Ninja, Clang, Windows under Wine, and six
 #            other Debian architectures under qemu-user
-#   release  packaging/release, and CI's checks of what it makes
+#   release  packaging/release, CI's checks of what it makes, and
+#            tests/distribution_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
@@ -26,7 +27,8 @@ compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
 	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
 	g++-mingw-w64-x86-64-posix"
 cross="$test ninja-build clang binutils $compilers qemu-user wine64 wine"
-release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio"
+release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio
+	libgtest-dev debhelper blhc file"
 
 # Without apt, the commands that stand for them: a|b means either will do.
 # GoogleTest is a library, not a command: cmake --preset test says if it is
@@ -42,7 +44,8 @@ compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ i686-linux-gnu-
 cross_commands="$test_commands ninja clang++ $compiler_commands
 	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
 	wine64|wine"
-release_commands="$run_commands $compiler_commands groff dpkg-deb rpmbuild zip"
+release_commands="$run_commands $compiler_commands groff dpkg-deb rpmbuild zip
+	dh blhc lintian rpmlint"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do

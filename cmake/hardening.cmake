@@ -9,8 +9,11 @@
 # triangle_link_static(TARGET) links a hardened TARGET statically: as a
 # static PIE where the toolchain makes one, else as a plain static program.
 #
-# With TRIANGLE_HARDENING off the target stays empty and static programs
-# are plain -static: the flags a packager passes are the only ones.
+# The packager's flags (CXXFLAGS and LDFLAGS, or the CMAKE_*_FLAGS they
+# set) decide wherever they speak: a flag is added only where they name
+# neither it nor its opposite, so that their _FORTIFY_SOURCE level, say,
+# stands.  With TRIANGLE_HARDENING off the target stays empty and static
+# programs are plain -static: the packager's flags are the only ones.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CMakePushCheckState)
@@ -39,9 +42,29 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
   set(hardening_elf ON)
 endif()
 
-# Adds each compile flag the compiler takes.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+set(packager_compile_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
+set(packager_link_flags " ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}} ")
+
+# Whether the packager's FLAGS match REGEX, into RESULT.
+function(packager_says result flags regex)
+  if("${${flags}}" MATCHES "${regex}")
+    set(${result} ON PARENT_SCOPE)
+  else()
+    set(${result} OFF PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Adds each compile flag the compiler takes and the packager's compile
+# flags do not speak of, with or without "no-".
 function(harden_compile)
   foreach(flag IN LISTS ARGN)
+    string(REGEX REPLACE "^-([fW])(error=)?" "" topic "${flag}")
+    string(REGEX REPLACE "-(strong|all|explicit)$" "" topic "${topic}")
+    packager_says(spoken packager_compile_flags "[ ,]-[fW](no-)?(error=)?${topic}[-= ]")
+    if(spoken)
+      continue()
+    endif()
     string(MAKE_C_IDENTIFIER "cxx_takes${flag}" takes)
     check_cxx_compiler_flag(${flag} ${takes})
     if(${takes})
@@ -62,6 +85,7 @@ function(hardening_links result compile_flags link_options)
 endfunction()
 
 harden_compile(-Wformat)
+check_cxx_compiler_flag(-Wformat cxx_takes_Wformat)
 if(cxx_takes_Wformat)
   cmake_push_check_state()
   set(CMAKE_REQUIRED_FLAGS -Wformat) # without it, gcc ignores the next
@@ -79,7 +103,8 @@ endif()
 # __builtin_dynamic_object_size, level 2 anything that has it; a copy of
 # unknown size must link without libssp.  It warns without optimisation, so
 # Debug builds go without.  -U first: some compilers define it already.
-if(NOT WIN32)
+packager_says(fortify_spoken packager_compile_flags "_FORTIFY_SOURCE")
+if(NOT WIN32 AND NOT fortify_spoken)
   set(fortify_3_needs [[
 #include <cstring>
 #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
@@ -113,24 +138,50 @@ int main(int argc, char **argv)
   elseif(hardening_fortify_2)
     set(fortify_level 2)
   endif()
+  # The packager's optimisation level, where they give one, holds for
+  # every build type.
+  set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+  packager_says(optimising packager_compile_flags " -O([1-3sgz]|fast)? ")
+  if(optimising)
+    set(optimised 1)
+  endif()
   if(fortify_level)
     target_compile_options(triangle_hardening INTERFACE
-      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify_level}>")
+      "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${fortify_level}>")
   endif()
 endif()
 
+# Whether the program is sure to be a PIE bound now with read-only
+# relocations, as the package test checks: all three of the project's own.
+set(hardening_complete OFF)
 if(hardening_elf)
+  packager_says(relro_spoken packager_link_flags "-z[, ]*(no)?relro")
+  packager_says(now_spoken packager_link_flags "-z[, ]*(now|lazy)")
+  packager_says(pie_spoken packager_compile_flags "[ ,]-f(no-)?(pie|PIE|pic|PIC)[ =]")
+  if(NOT pie_spoken)
+    packager_says(pie_spoken packager_link_flags "[ ,]-(no-|static-)?pie ")
+  endif()
   hardening_links(ld_relro_now "" "LINKER:-z,relro;LINKER:-z,now")
-  if(ld_relro_now)
-    target_link_options(triangle_hardening INTERFACE LINKER:-z,relro LINKER:-z,now)
+  if(ld_relro_now AND NOT relro_spoken)
+    target_link_options(triangle_hardening INTERFACE LINKER:-z,relro)
+  endif()
+  if(ld_relro_now AND NOT now_spoken)
+    target_link_options(triangle_hardening INTERFACE LINKER:-z,now)
   endif()
   # A target that triangle_link_static() links is PIE by -static-pie, or
   # not at all; any other is an ordinary PIE.
-  hardening_links(cxx_pie -fPIE -pie)
-  hardening_links(cxx_static_pie -fPIE -static-pie)
+  if(NOT pie_spoken)
+    hardening_links(cxx_pie -fPIE -pie)
+    hardening_links(cxx_static_pie -fPIE -static-pie)
+  endif()
+  if(ld_relro_now AND cxx_pie AND NOT relro_spoken AND NOT now_spoken)
+    set(hardening_complete ON)
+  endif()
   if(cxx_pie)
+    # -fPIE on the link line too, where the compiler driver may need it
+    # and blhc looks for it.
     target_compile_options(triangle_hardening INTERFACE -fPIE)
-    target_link_options(triangle_hardening INTERFACE
+    target_link_options(triangle_hardening INTERFACE -fPIE
       $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TRIANGLE_LINK_STATIC>>>:-pie>)
   endif()
 endif()

@@ -49,8 +49,14 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${deb_files}/changelog
   VERBATIM)
 add_custom_target(deb_changelog ALL DEPENDS ${changelog})
-install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc})
-# Only the package carries the override; a plain install has no use for it.
+# Debian's copyright file, its changelog and the lintian override are the
+# project's .deb's alone: a plain install, as a distribution makes it,
+# holds only the program and its manual page.
+install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc}
+  COMPONENT deb EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
 if(triangle_static)
   set(static_override "${deb_name}: statically-linked-binary")
   if(triangle_static_pie)
@@ -64,9 +70,6 @@ ${deb_name}: shared-library-lacks-prerequisites")
   install(FILES ${deb_files}/lintian-overrides
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${deb_name} COMPONENT deb EXCLUDE_FROM_ALL)
-  set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
-    "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
 endif()
 
 set(CPACK_PACKAGE_NAME ${deb_name})

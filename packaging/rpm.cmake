@@ -1,3 +1,18 @@
+# A distribution's spec, which rpmbuild -ta finds in the source tarball,
+# names the version too, in Version and in its newest %changelog entry:
+# both must be project()'s.
+set(rpm_spec ${CMAKE_CURRENT_LIST_DIR}/triangle_validity_by_sides.spec)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rpm_spec})
+file(STRINGS ${rpm_spec} spec_version REGEX "^Version:")
+string(REGEX REPLACE "^Version:[ \t]*" "" spec_version "${spec_version}")
+file(STRINGS ${rpm_spec} spec_entry REGEX "^\\* " LIMIT_COUNT 1)
+string(REGEX REPLACE ".* - ([^ -]+)-[^ -]+$" "\\1" spec_entry "${spec_entry}")
+if(NOT spec_version STREQUAL PROJECT_VERSION OR NOT spec_entry STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/triangle_validity_by_sides.spec: Version is "
+    "'${spec_version}' and the newest %changelog entry '${spec_entry}', but "
+    "project() says ${PROJECT_VERSION}")
+endif()
+
 # The RPM package's build file, for packaging/release: build/packaging/
 # triangle_validity_by_sides.rpmbuild, with every release of CHANGELOG.md
 # (packaging/changelog.cmake read it) as its changelog.

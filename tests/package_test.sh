@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packages it as a .deb, then
-# checks that each holds the program and its manual page, and that the
-# program they hold runs.  Of the package it checks what CI relies on: the
+# checks that each holds the program and its manual page, the install
+# nothing else, and that the program they hold runs.  Of the package it checks what CI relies on: the
 # program stripped; with READELF, hardened as Debian's own (a PIE, a
 # GNU_RELRO segment, BIND_NOW) where HARDENED is ON; the lintian override
 # there exactly when the program is static; with LINTIAN, no error, warning
@@ -34,7 +34,11 @@ check_prefix() {
 
 "$cmake" --install "$build" "${install_config[@]}" --prefix "$work/prefix" >/dev/null
 check_prefix "$work/prefix"
-[ ! -e "$work/prefix/share/lintian" ] || fail "a plain install holds the package's lintian override"
+# What a distribution's package takes: the program and its page, nothing
+# that only the project's .deb carries.
+installed=$(cd "$work/prefix" && find . ! -type d | sort)
+[ "$installed" = "$(printf '%s\n' ./bin/triangle_validity_by_sides ./share/man/man1/triangle_validity_by_sides.1.gz)" ] ||
+	fail "a plain install holds other files than the program and its manual page: $installed"
 
 "$cpack" -G DEB "${cpack_config[@]}" --config "$build/CPackConfig.cmake" -B "$work/deb" >/dev/null
 deb=$(echo "$work"/deb/*.deb)
