@@ -23,14 +23,17 @@ run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
 lint="$test clang-format clang-tidy"
 bench="$run hyperfine time"
-compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu
+# The shipped Linux programs link musl: Debian's, multiarch for the others.
+compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-i686-linux-gnu
 	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
-	g++-mingw-w64-x86-64-posix"
+	g++-mingw-w64-x86-64-posix musl-dev musl-dev:arm64 musl-dev:armel
+	musl-dev:i386 musl-dev:ppc64el musl-dev:s390x"
 cross="$test ninja-build clang binutils $compilers qemu-user wine64 wine"
 release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio
 	libgtest-dev debhelper blhc file"
 
-# Without apt, the commands that stand for them: a|b means either will do.
+# Without apt, the commands that stand for them, or files for libraries:
+# a|b means either will do.
 # GoogleTest is a library, not a command: cmake --preset test says if it is
 # missing.
 run_commands="c++|g++|clang++ cmake make|ninja"
@@ -38,9 +41,12 @@ test_commands="$run_commands"
 test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy"
 bench_commands="$run_commands hyperfine /usr/bin/time"
-compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabihf-g++ i686-linux-gnu-g++
+compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabi-g++ i686-linux-gnu-g++
 	powerpc64le-linux-gnu-g++ s390x-linux-gnu-g++ riscv64-linux-gnu-g++
-	x86_64-w64-mingw32-g++-posix"
+	x86_64-w64-mingw32-g++-posix x86_64-linux-gnu-g++
+	/usr/lib/x86_64-linux-musl/libc.a /usr/lib/aarch64-linux-musl/libc.a
+	/usr/lib/arm-linux-musleabi/libc.a /usr/lib/i386-linux-musl/libc.a
+	/usr/lib/powerpc64le-linux-musl/libc.a /usr/lib/s390x-linux-musl/libc.a"
 cross_commands="$test_commands ninja clang++ $compiler_commands
 	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
 	wine64|wine"
@@ -71,7 +77,10 @@ absent() {
 	local word name
 	while read -r word; do
 		for name in ${word//|/ }; do
-			command -v "$name" >/dev/null && continue 2
+			case $name in
+			/*) [ -e "$name" ] && continue 2 ;;
+			*) command -v "$name" >/dev/null && continue 2 ;;
+			esac
 		done
 		printf '%s\n' "${word//|/ or }"
 	done
@@ -118,6 +127,17 @@ if [ "$(id -u)" != 0 ]; then
 	fi
 	as_root=(sudo)
 fi
+# Packages of another architecture (musl-dev:arm64) need it added first.
+for package in "${missing[@]}"; do
+	case $package in *:*)
+		arch=${package#*:}
+		dpkg --print-foreign-architectures | grep -qx "$arch" ||
+			"${as_root[@]}" dpkg --add-architecture "$arch"
+		;;
+	esac
+done
 echo "setup.sh: installing ${missing[*]}"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" </dev/null >/dev/null
+# Waits for another apt to let go of its lock, rather than failing.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+"${as_root[@]}" "${apt[@]}" update -qq </dev/null
+"${as_root[@]}" "${apt[@]}" install -y -qq "${missing[@]}" </dev/null >/dev/null

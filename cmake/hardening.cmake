@@ -84,6 +84,29 @@ function(hardening_links result compile_flags link_options)
   cmake_pop_check_state()
 endfunction()
 
+# Whether -static-pie makes a static PIE, into RESULT.  Some drivers take
+# the flag and ignore it (Debian's GCC for ARM), linking a dynamic PIE
+# instead: a program that names a loader is none.
+function(static_pie_links result)
+  if(DEFINED CACHE{${result}})
+    return()
+  endif()
+  set(program ${CMAKE_BINARY_DIR}/CMakeFiles/static_pie_check)
+  try_compile(links SOURCE_FROM_CONTENT check.cpp "int main() { return 0; }"
+    COMPILE_DEFINITIONS -fPIE LINK_OPTIONS -static-pie
+    COPY_FILE ${program} NO_CACHE)
+  set(static_pie 0)
+  if(links AND CMAKE_READELF)
+    execute_process(COMMAND ${CMAKE_READELF} -l ${program}
+      OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+    if(status EQUAL 0 AND NOT headers MATCHES "INTERP")
+      set(static_pie 1)
+    endif()
+  endif()
+  message(STATUS "Static PIE: ${static_pie}")
+  set(${result} ${static_pie} CACHE INTERNAL "Test ${result}")
+endfunction()
+
 harden_compile(-Wformat)
 check_cxx_compiler_flag(-Wformat cxx_takes_Wformat)
 if(cxx_takes_Wformat)
@@ -103,8 +126,9 @@ endif()
 # __builtin_dynamic_object_size, level 2 anything that has it; a copy of
 # unknown size must link without libssp.  It warns without optimisation, so
 # Debug builds go without.  -U first: some compilers define it already.
+# musl has no _FORTIFY_SOURCE: its headers ignore it.
 packager_says(fortify_spoken packager_compile_flags "_FORTIFY_SOURCE")
-if(NOT WIN32 AND NOT fortify_spoken)
+if(NOT WIN32 AND NOT fortify_spoken AND NOT TRIANGLE_MUSL)
   set(fortify_3_needs [[
 #include <cstring>
 #if !defined(__GLIBC__) || __GLIBC__ < 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ < 34)
@@ -172,7 +196,7 @@ if(hardening_elf)
   # not at all; any other is an ordinary PIE.
   if(NOT pie_spoken)
     hardening_links(cxx_pie -fPIE -pie)
-    hardening_links(cxx_static_pie -fPIE -static-pie)
+    static_pie_links(cxx_static_pie)
   endif()
   if(ld_relro_now AND cxx_pie AND NOT relro_spoken AND NOT now_spoken)
     set(hardening_complete ON)

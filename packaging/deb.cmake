@@ -80,8 +80,8 @@ triangle inequality.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build's package is for the target's architecture, which CPack
-# would otherwise take from this machine.
-if(CMAKE_CROSSCOMPILING)
+# would otherwise take from this machine, unless the preset names one.
+if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   find_program(DPKG_ARCHITECTURE dpkg-architecture)
   if(DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
     execute_process(

@@ -19,15 +19,15 @@ trap 'rm -rf "$work"' EXIT
 
 # Each target of the release: its preset, its name in the archives, its
 # Debian and RPM architectures, whether its toolchain links a static PIE
-# (Debian 12's C library makes one on these three only), and what
-# readelf -h says of its program.
+# (with musl all but ARM's GCC, which ignores -static-pie, make one; with
+# riscv64's glibc, none), and what readelf -h says of its program.
 release_targets=(
-	"default x86_64 amd64 x86_64 pie ELF64 little Advanced Micro Devices X86-64"
+	"x86_64 x86_64 amd64 x86_64 pie ELF64 little Advanced Micro Devices X86-64"
 	"arm64 aarch64 arm64 aarch64 pie ELF64 little AArch64"
 	"armhf armhf armhf armv7hl exec ELF32 little ARM"
 	"i386 i686 i386 i686 pie ELF32 little Intel 80386"
-	"ppc64el ppc64le ppc64el ppc64le exec ELF64 little PowerPC64"
-	"s390x s390x s390x s390x exec ELF64 big IBM S/390"
+	"ppc64el ppc64le ppc64el ppc64le pie ELF64 little PowerPC64"
+	"s390x s390x s390x s390x pie ELF64 big IBM S/390"
 	"riscv64 riscv64 riscv64 riscv64 exec ELF64 little RISC-V"
 )
 
@@ -38,7 +38,6 @@ release_targets=(
 # black-box tests against.
 check_linux_program() {
 	local file=$1 program=$2 preset=$3 type=$4 class=$5 data=$6 machine=$7 headers dir=build-$3
-	[ "$preset" != default ] || dir=build
 	headers=$(readelf -h -l -d "$program")
 	grep -Eq "^ *Class: +$class\$" <<<"$headers" || fail "$file: not $class"
 	grep -Eq "^ *Data: +.*$data endian\$" <<<"$headers" || fail "$file: not $data-endian"

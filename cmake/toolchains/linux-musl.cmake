@@ -1,0 +1,55 @@
+# Linux programs linked statically with musl, as the project ships them:
+# glibc's start-up probes the processor before main, which takes most of a
+# run (bench/README.md).  Debian's GCC for the target (g++-<triplet>, also
+# natively: x86_64-linux-gnu-g++) compiles with its C++ library's headers,
+# which the program uses alone, and musl's C headers, and links musl's
+# libc.a (Debian's musl-dev:ARCH) and libgcc, with no C++ runtime library:
+#   cmake --preset x86_64 (arm64, armhf, i386, ppc64el, s390x), or
+#   cmake -S . -B build-musl -DTRIANGLE_TARGET=x86_64-linux-gnu
+#     -DTRIANGLE_STATIC=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-musl.cmake
+# Static programs only: musl-dev has no shared C library to link.
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
+
+# musl's folders go by Debian's multiarch name, with musl for gnu:
+# /usr/include/aarch64-linux-musl, /usr/lib/arm-linux-musleabi.
+string(REGEX REPLACE "^i[3-6]86-" "i386-" musl_tuple "${TRIANGLE_TARGET}")
+string(REPLACE "-gnu" "-musl" musl_tuple "${musl_tuple}")
+set(musl_include /usr/include/${musl_tuple})
+set(musl_lib /usr/lib/${musl_tuple})
+if(NOT EXISTS ${musl_lib}/libc.a OR NOT EXISTS ${musl_include}/stdio.h)
+  message(FATAL_ERROR "No musl for ${TRIANGLE_TARGET} in ${musl_lib}: install "
+    "Debian's musl-dev for it (./setup.sh cross)")
+endif()
+
+# The compiler's own header folders, less the C library's: its C++
+# library's and its own (stddef.h and the like), in the compiler's order.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -xc++ -E -v -
+  INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE search
+  RESULT_VARIABLE status)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+  OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0 OR NOT search MATCHES "search starts here:\n(.*)\nEnd of search list")
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not list its header folders")
+endif()
+string(REPLACE "\n" ";" search "${CMAKE_MATCH_1}")
+set(musl_flags -nostdinc)
+foreach(dir IN LISTS search)
+  string(STRIP "${dir}" dir)
+  get_filename_component(real "${dir}" REALPATH)
+  if(dir MATCHES "/c\\+\\+/" OR real STREQUAL gcc_include)
+    list(APPEND musl_flags -isystem ${real})
+  endif()
+endforeach()
+# libstdc++'s headers test glibc's version with __GLIBC_PREREQ, which
+# musl's headers do not define; so it is defined here, as no glibc.
+list(APPEND musl_flags -isystem ${musl_include} "'-D__GLIBC_PREREQ(major,minor)=0'")
+list(JOIN musl_flags " " musl_flags)
+set(CMAKE_CXX_FLAGS_INIT "${musl_flags}")
+
+# musl's start files (rcrt1.o for a static PIE, crt1.o else, crti.o and
+# crtn.o) and libc.a come first from its folder; GCC's own crtbegin and
+# crtend and libgcc stay.  No default library: g++ would add libstdc++.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${musl_lib}/ -nodefaultlibs")
+set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group -lc -lgcc -lgcc_eh -Wl,--end-group"
+  CACHE STRING "musl's C library and libgcc, and no C++ runtime")
+set(TRIANGLE_MUSL ON)
