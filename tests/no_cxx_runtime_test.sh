@@ -19,9 +19,10 @@ program=$build/triangle_validity_by_sides
 # Defined symbols, one a line, of the types that the awk pattern names.
 defined() { "$nm" --defined-only "$1" 2>/dev/null | awk -v types="$2" 'NF == 3 && $2 ~ types { print $3 }' | sort -u; }
 
+# i386's __x86.get_pc_thunk.* are the compiler's, made in every object.
 runtime=$(for lib in libstdc++.a libsupc++.a; do
 	defined "$("$cxx" -print-file-name="$lib")" '^[TDBR]$'
-done | sort -u)
+done | grep -v '^__x86\.get_pc_thunk\.' | sort -u)
 [ "$(wc -l <<<"$runtime")" -gt 1000 ] || fail "too few symbols read from $cxx's libstdc++.a and libsupc++.a"
 own=$(defined "$program" '.')
 [ -n "$own" ] || fail "$program has no symbols: check it before it is stripped"
