@@ -22,7 +22,7 @@ set -euo pipefail
 run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
 lint="$test clang-format clang-tidy"
-bench="$run hyperfine time"
+bench="$run hyperfine time musl-dev"
 # The shipped Linux programs link musl: Debian's, multiarch for the others.
 compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-i686-linux-gnu
 	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
@@ -40,7 +40,7 @@ run_commands="c++|g++|clang++ cmake make|ninja"
 test_commands="$run_commands"
 test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy"
-bench_commands="$run_commands hyperfine /usr/bin/time"
+bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
 compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabi-g++ i686-linux-gnu-g++
 	powerpc64le-linux-gnu-g++ s390x-linux-gnu-g++ riscv64-linux-gnu-g++
 	x86_64-w64-mingw32-g++-posix x86_64-linux-gnu-g++
