@@ -102,8 +102,8 @@ for target in "${release_targets[@]}"; do
 	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$preset" "$type" "$class" "$data" "$elf"
 	zcat "$work/rpm/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	bash tests/man_page_test.sh groff "$work/page.1" man
-	rpmlint -r packaging/rpmlintrc "dist/$rpm" | grep -E ' [EW]: | checked;' || true
-	rpmlint -r packaging/rpmlintrc "dist/$rpm" >/dev/null || fail "$rpm: rpmlint reports an error"
+	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" | grep -E ' [EW]: | checked;' || true
+	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" >/dev/null || fail "$rpm: rpmlint reports an error"
 	rpm -e --root "$work/rpm" --dbpath /db triangle_validity_by_sides
 	[ -z "$(find "$work/rpm" -path "$work/rpm/db" -prune -o -type f -print)" ] ||
 		fail "$rpm: rpm -e left files behind"
