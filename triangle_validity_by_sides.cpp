@@ -113,6 +113,11 @@ inline void start() {}
 
 #endif
 
+// The program's name and version, which strings(1) finds in it: arguments
+// are not read, so nothing prints them.  External, so that it is kept.
+extern const char triangle_version[];
+const char triangle_version[] = "triangle_validity_by_sides " TRIANGLE_VERSION;
+
 namespace {
 
 constexpr int standard_input = 0;

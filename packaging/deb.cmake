@@ -4,11 +4,16 @@ set(deb_name triangle-validity-by-sides)
 set(deb_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${deb_name})
 # Who answers for the package: its Maintainer field, the changelog's
 # signature and the copyright file's contact.  The default is a placeholder
-# (example.org is reserved for that); a packager sets the real one with
-# -DTRIANGLE_MAINTAINER="Name <address>".
+# (example.org is reserved for that) for builds that are not releases; the
+# release command passes the real one, -DTRIANGLE_MAINTAINER="Name <address>".
 set(TRIANGLE_MAINTAINER "triangle_validity_by_sides maintainers <maintainers@example.org>"
   CACHE STRING "The Debian package's maintainer, as Name <address>")
 set(CPACK_PACKAGE_CONTACT "${TRIANGLE_MAINTAINER}")
+# The home page: the .deb's Homepage and the .rpm's URL.  The release
+# command refuses to run without both.
+set(TRIANGLE_URL "https://example.org/triangle_validity_by_sides"
+  CACHE STRING "The project's home page, for the packages")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TRIANGLE_URL}")
 
 # The copyright file in Debian's machine-readable format, its licence text
 # taken from LICENSE so that the two cannot differ.

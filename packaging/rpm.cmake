@@ -16,8 +16,6 @@ endif()
 # The RPM package's build file, for packaging/release: build/packaging/
 # triangle_validity_by_sides.rpmbuild, with every release of CHANGELOG.md
 # (packaging/changelog.cmake read it) as its changelog.
-set(TRIANGLE_URL "https://example.org/triangle_validity_by_sides"
-  CACHE STRING "The project's home page, for the RPM package's URL field")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/rpm.in)
 set(rpm_changelog "")

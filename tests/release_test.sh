@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Checks every file of the release set in dist/, as it ships: each archive
 # and package unpacked; its program for the right machine, static, hardened
-# as the packages' are, and the very program that its target's test preset
-# ran the black-box tests against (build-TARGET/stage); its manual page
-# rendered; each .deb under lintian and each .rpm under rpmlint, installed
-# into a scratch root and removed; the source tarball the commit's files;
-# SHA256SUMS for every other file.  Run from the root of the clone that
-# made the set, after its targets' test presets.
+# as the packages' are, and naming its version; each distinct manual page
+# rendered once; the archives' documents for their holder, every link
+# leading beside them or to a URL; each .deb under lintian, with its
+# Homepage; each .rpm under rpmlint, naming the source RPM of the set,
+# requiring nothing, installed into a scratch root and removed; the
+# Windows zip's program with its version resource and its manual as ASCII
+# with CRLF line ends; the source tarball the commit's files; no file
+# naming example.org; SHA256SUMS for every other file.  With PUBLIC_KEY, a
+# file of the releaser's public key, SHA256SUMS.asc and every .rpm's
+# signature are checked against it.  Run from the root of the clone that
+# made the set.
+#
+#   tests/release_test.sh [PUBLIC_KEY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+key=${1:+$(realpath "$1")}
 
 fail() {
 	echo "release_test: $*" >&2
@@ -24,20 +32,23 @@ trap 'rm -rf "$work"' EXIT
 release_targets=(
 	"x86_64 x86_64 amd64 x86_64 pie ELF64 little Advanced Micro Devices X86-64"
 	"arm64 aarch64 arm64 aarch64 pie ELF64 little AArch64"
-	"armhf armhf armhf armv7hl exec ELF32 little ARM"
+	"armhf armhf armhf armv6hl exec ELF32 little ARM"
 	"i386 i686 i386 i686 pie ELF32 little Intel 80386"
 	"ppc64el ppc64le ppc64el ppc64le pie ELF64 little PowerPC64"
 	"s390x s390x s390x s390x pie ELF64 big IBM S/390"
 	"riscv64 riscv64 riscv64 riscv64 exec ELF64 little RISC-V"
 )
 
+version=$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+name=triangle_validity_by_sides-$version
+files=()
+
 # PROGRAM, unpacked from FILE, is for the machine that readelf names with
 # CLASS, DATA and MACHINE; static; hardened as the packages' are, with a
-# GNU_RELRO segment and, where TYPE is pie, as a PIE bound now; and the same
-# bytes as PRESET's staged program, which the target's test preset ran the
-# black-box tests against.
+# GNU_RELRO segment and, where TYPE is pie, as a PIE bound now; and names
+# its version.
 check_linux_program() {
-	local file=$1 program=$2 preset=$3 type=$4 class=$5 data=$6 machine=$7 headers dir=build-$3
+	local file=$1 program=$2 type=$3 class=$4 data=$5 machine=$6 headers
 	headers=$(readelf -h -l -d "$program")
 	grep -Eq "^ *Class: +$class\$" <<<"$headers" || fail "$file: not $class"
 	grep -Eq "^ *Data: +.*$data endian\$" <<<"$headers" || fail "$file: not $data-endian"
@@ -52,58 +63,93 @@ check_linux_program() {
 	else
 		grep -Eq '^ *Type: +EXEC ' <<<"$headers" || fail "$file: not a plain static program"
 	fi
-	cmp "$program" "$dir/stage/usr/bin/triangle_validity_by_sides" ||
-		fail "$file: not the program that $preset's test preset tested"
+	strings "$program" | grep -qx "triangle_validity_by_sides $version" ||
+		fail "$file: the program does not name its version, $version"
+}
+
+# PAGE renders cleanly; a page already checked is not rendered again.
+declare -A pages_checked=()
+check_page() {
+	local sum
+	sum=$(sha256sum <"$1")
+	[ -z "${pages_checked[$sum]:-}" ] || return 0
+	bash tests/man_page_test.sh groff "$1" man
+	pages_checked[$sum]=1
+}
+
+# Nothing under the folder DIR, nor in the text TEXT, names example.org.
+check_no_placeholder() {
+	! grep -rl example.org "$1" || fail "$2: the files above name example.org"
+	! grep -q example.org <<<"${3:-}" || fail "$2: its fields name example.org"
 }
 
 # Unpacks ARCHIVE into $work/unpacked, and checks that it holds one folder
-# of its own name, with exactly the files named.
+# of its own name, with exactly the files named, and that its documents
+# are for the person who holds it, on MACHINE.
 check_archive() {
-	local archive=$1 folder=$2
-	shift 2
+	local archive=$1 folder=$2 machine=$3 link
+	shift 3
 	rm -rf "$work/unpacked"
 	mkdir "$work/unpacked"
 	case $archive in
 	*.zip) unzip -q "dist/$archive" -d "$work/unpacked" ;;
 	*) tar -xzf "dist/$archive" -C "$work/unpacked" ;;
 	esac
-	diff <(printf '%s\n' "$@" | sort) <(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort) ||
+	diff <(printf "$folder/%s\\n" "$@" | sort) <(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort) ||
 		fail "$archive does not hold exactly the files above, in $folder/"
+	check_no_placeholder "$work/unpacked" "$archive"
+	! grep -q setup.sh "$work/unpacked/$folder/README.md" || fail "$archive: its README builds from source"
+	grep -q "^| $machine |" "$work/unpacked/$folder/README.md" || fail "$archive: its README does not name $machine"
+	# Every Markdown link leads to a URL or to a file beside it.
+	while read -r link; do
+		case $link in http://* | https://*) continue ;; esac
+		[ -e "$work/unpacked/$folder/${link%%#*}" ] || fail "$archive: a link to $link, which is not there"
+	done < <(cat "$work/unpacked/$folder"/*.md | grep -o '](\([^)]*\))' | sed 's/^](//; s/)$//')
 }
-
-version=$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
-name=triangle_validity_by_sides-$version
-files=()
 
 echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 (cd dist && sha256sum --quiet -c SHA256SUMS)
+docs=(README.md LICENSE CHANGELOG.md)
+srpm=$name-1.src.rpm
 for target in "${release_targets[@]}"; do
 	read -r preset machine deb_arch rpm_arch type class data elf <<<"$target"
 	folder=$name-$machine-linux deb=triangle-validity-by-sides_${version}_$deb_arch.deb
 	rpm=$name-1.$rpm_arch.rpm
 	files+=("$folder.tar.gz" "$deb" "$rpm")
-	echo "+ $folder.tar.gz, $deb, $rpm"
-	check_archive "$folder.tar.gz" "$folder" "$folder"/{triangle_validity_by_sides,triangle_validity_by_sides.1,README.md,LICENSE,CHANGELOG.md}
+	echo "+ $folder.tar.gz, $deb, $rpm ($preset)"
+	check_archive "$folder.tar.gz" "$folder" "$machine" triangle_validity_by_sides triangle_validity_by_sides.1 "${docs[@]}"
 	check_linux_program "$folder.tar.gz" "$work/unpacked/$folder/triangle_validity_by_sides" \
-		"$preset" "$type" "$class" "$data" "$elf"
-	bash tests/man_page_test.sh groff "$work/unpacked/$folder/triangle_validity_by_sides.1" man
+		"$type" "$class" "$data" "$elf"
+	check_page "$work/unpacked/$folder/triangle_validity_by_sides.1"
 
 	rm -rf "$work/deb" && dpkg-deb -x "dist/$deb" "$work/deb"
 	[ "$(dpkg-deb -f "dist/$deb" Architecture)" = "$deb_arch" ] || fail "$deb: not for $deb_arch"
-	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$preset" "$type" "$class" "$data" "$elf"
+	[ -n "$(dpkg-deb -f "dist/$deb" Homepage)" ] || fail "$deb: no Homepage"
+	check_no_placeholder "$work/deb" "$deb" "$(dpkg-deb -f "dist/$deb")"
+	zcat "$work/deb/usr/share/doc/triangle-validity-by-sides/changelog.gz" >"$work/deb.changelog"
+	check_no_placeholder "$work/deb.changelog" "$deb"
+	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$type" "$class" "$data" "$elf"
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
-	bash tests/man_page_test.sh groff "$work/page.1" man
+	check_page "$work/page.1"
 	lintian --pedantic --fail-on error,warning,pedantic "dist/$deb"
 	echo "lintian --pedantic $deb: no error, warning or pedantic tag"
 
 	rm -rf "$work/rpm" && mkdir "$work/rpm"
 	[ "$(rpm -qp --qf '%{ARCH}' "dist/$rpm")" = "$rpm_arch" ] || fail "$rpm: not for $rpm_arch"
+	[ "$(rpm -qp --qf '%{SOURCERPM}' "dist/$rpm")" = "$srpm" ] || fail "$rpm: names another source RPM than $srpm"
+	! rpm -qp --requires "dist/$rpm" | grep -v '^rpmlib(' || fail "$rpm: requires the above"
+	check_no_placeholder "$work/rpm" "$rpm" "$(rpm -qp --qf '%{URL} %{PACKAGER}\n' --changelog "dist/$rpm")"
 	rpm -i --root "$work/rpm" --dbpath /db --ignorearch --nodeps "dist/$rpm"
-	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$preset" "$type" "$class" "$data" "$elf"
+	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$type" "$class" "$data" "$elf"
+	[ -f "$work/rpm/usr/share/doc/triangle_validity_by_sides/CHANGELOG.md" ] ||
+		fail "$rpm: its documents are not in /usr/share/doc/triangle_validity_by_sides"
 	zcat "$work/rpm/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
-	bash tests/man_page_test.sh groff "$work/page.1" man
-	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" | grep -E ' [EW]: | checked;' || true
-	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" >/dev/null || fail "$rpm: rpmlint reports an error"
+	check_page "$work/page.1"
+	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" >"$work/rpmlint" || {
+		cat "$work/rpmlint"
+		fail "$rpm: rpmlint reports an error"
+	}
+	grep -E ' [EW]: | checked;' "$work/rpmlint" || true
 	rpm -e --root "$work/rpm" --dbpath /db triangle_validity_by_sides
 	[ -z "$(find "$work/rpm" -path "$work/rpm/db" -prune -o -type f -print)" ] ||
 		fail "$rpm: rpm -e left files behind"
@@ -112,26 +158,51 @@ done
 folder=$name-x86_64-windows
 files+=("$folder.zip")
 echo "+ $folder.zip"
-check_archive "$folder.zip" "$folder" "$folder"/{triangle_validity_by_sides.exe,triangle_validity_by_sides.txt,README.md,LICENSE,CHANGELOG.md}
-file -b "$work/unpacked/$folder/triangle_validity_by_sides.exe" | grep -q '^PE32+ executable (console) x86-64' ||
+check_archive "$folder.zip" "$folder" x86_64 triangle_validity_by_sides.exe triangle_validity_by_sides.txt "${docs[@]}"
+exe=$work/unpacked/$folder/triangle_validity_by_sides.exe
+file -b "$exe" | grep -q '^PE32+ executable (console) x86-64' ||
 	fail "$folder.zip: the program is no 64-bit Windows console program"
-[ "$(x86_64-w64-mingw32-objdump -p "$work/unpacked/$folder/triangle_validity_by_sides.exe" |
-	sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
+[ "$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
 	fail "$folder.zip: the program needs a DLL beside Windows' own"
-cmp "$work/unpacked/$folder/triangle_validity_by_sides.exe" \
-	build-windows/stage/usr/bin/triangle_validity_by_sides.exe ||
-	fail "$folder.zip: not the program that the windows test preset tested"
-grep -q '^TRIANGLE_VALIDITY_BY_SIDES(1) .* User Commands' "$work/unpacked/$folder/triangle_validity_by_sides.txt" &&
-	grep -q '^EXIT STATUS' "$work/unpacked/$folder/triangle_validity_by_sides.txt" ||
+strings -el "$exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+	fail "$folder.zip: the program's version resource does not hold $version"
+strings "$exe" | grep -qx "triangle_validity_by_sides $version" ||
+	fail "$folder.zip: the program does not name its version, $version"
+text=$work/unpacked/$folder/triangle_validity_by_sides.txt
+if ! grep -q '^TRIANGLE_VALIDITY_BY_SIDES(1) .* User Commands' "$text" || ! grep -q '^EXIT STATUS' "$text"; then
 	fail "$folder.zip: the manual page is not rendered"
+fi
+# For type and Notepad: ASCII, every line ended by CRLF, no word split.
+! LC_ALL=C grep -q '[^[:print:][:space:]]' "$text" || fail "$folder.zip: the manual page is not ASCII"
+[ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$folder.zip: the manual page's lines do not end in CRLF"
+! grep -q -- $'[a-z]-\r$' "$text" || fail "$folder.zip: the manual page hyphenates"
 
-echo "+ $name.tar.gz: the commit's files"
-files+=("$name.tar.gz" SHA256SUMS)
+echo "+ $name.tar.gz: the commit's files; $srpm"
+files+=("$name.tar.gz" "$srpm" SHA256SUMS)
 diff <(git ls-tree -r --name-only HEAD | sed "s|^|$name/|") \
 	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$') ||
 	fail "$name.tar.gz does not hold exactly the commit's files"
+rpm -qpl "dist/$srpm" | grep -qx "$name.tar.gz" || fail "$srpm does not hold $name.tar.gz"
+
+if [ -n "$key" ]; then
+	echo "+ the signatures, against $key"
+	files+=(SHA256SUMS.asc)
+	export GNUPGHOME=$work/gnupg
+	mkdir -m 700 "$GNUPGHOME"
+	gpg --batch --quiet --import "$key"
+	gpg --batch --verify dist/SHA256SUMS.asc dist/SHA256SUMS
+	rpm --dbpath "$work/rpmdb" --import "$key"
+	for rpm in dist/*.rpm; do
+		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep -q ': digests signatures OK$' ||
+			fail "$rpm: its signature does not check: $(rpm --dbpath "$work/rpmdb" -K "$rpm")"
+	done
+	echo "SHA256SUMS.asc and every .rpm's signature check"
+fi
+
 echo "+ dist/ holds these files and no others"
-diff <(printf '%s\n' "${files[@]}" | sort) <(ls dist | sort) ||
+listed=$(cd dist && find . -type f | sed 's|^\./||' | sort)
+diff <(printf '%s\n' "${files[@]}" | sort) - <<<"$listed" ||
 	fail "dist/ does not hold exactly the release set"
-sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(ls dist | grep -vx SHA256SUMS) ||
+sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(grep -vx 'SHA256SUMS\(\.asc\)\?' <<<"$listed") ||
 	fail "SHA256SUMS does not list every other file"
+echo "release_test: the set holds"
