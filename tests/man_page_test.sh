@@ -11,7 +11,7 @@ if [ -n "$warnings" ]; then
 fi
 [ -n "$man" ] || exit 0
 for width in 80 60; do
-	shown=$(MANWIDTH=$width MAN_KEEP_FORMATTING= LC_ALL=C.UTF-8 "$man" -l "$page" 2>&1)
+	shown=$(MANWIDTH=$width MAN_KEEP_FORMATTING='' LC_ALL=C.UTF-8 "$man" -l "$page" 2>&1)
 	widest=$(printf '%s\n' "$shown" | LC_ALL=C.UTF-8 wc -L)
 	if ((width == 80 && widest > 80)); then
 		echo "a line of $widest columns at MANWIDTH=80:" >&2
