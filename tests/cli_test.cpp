@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -324,6 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"3 \x1b]0;owned\x07 5",
              "side 2: not a whole number: '\\033]0;owned\\a'"},
+        Case{"3 ab\bc 5", "side 2: not a whole number: 'ab\\bc'"},
         Case{"3 a\x01"
              "b\\c'd\x7f\xc3\xa9 5",
              "side 2: not a whole number: 'a\\001b\\\\c\\'d\\177\\303\\251'"},
@@ -609,7 +611,9 @@ struct StreamFailure {
 	const char *out_path; // nullptr: a pipe
 	bool close_in;
 	bool close_out;
-	std::string expected_out;
+	// What standard output holds; none where it is not the harness's
+	// pipe but a file or closed, and so cannot be read back.
+	std::optional<std::string> expected_out;
 	std::string what;
 	std::string cause;         // in the words of strerror(3)
 	std::string windows_cause; // in those of the Windows C runtime
@@ -642,7 +646,9 @@ TEST_P(Streams, FailureIsReportedWithTheSystemsReason)
 	for (int fd : {in_fd, out_fd})
 		if (fd >= 0)
 			close(fd);
-	EXPECT_EQ(got.out, c.expected_out);
+	if (c.expected_out) {
+		EXPECT_EQ(got.out, *c.expected_out);
+	}
 	EXPECT_EQ(got.status, 1);
 	EXPECT_EQ(got.err, name + c.what + ": " +
 	                       (windows_program() ? c.windows_cause : c.cause) +
@@ -659,11 +665,12 @@ INSTANTIATE_TEST_SUITE_P(
                       reading, "Is a directory", "Invalid argument"},
         StreamFailure{"StdinClosed", nullptr, nullptr, true, false, prompt,
                       reading, "Bad file descriptor", "Invalid argument"},
-        StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false, false, "",
-                      writing, "No space left on device",
+        StreamFailure{"StdoutIsFull", nullptr, "/dev/full", false, false,
+                      std::nullopt, writing, "No space left on device",
                       "No space left on device"},
-        StreamFailure{"StdoutClosed", nullptr, nullptr, false, true, "",
-                      writing, "Bad file descriptor", "Bad file descriptor"}),
+        StreamFailure{"StdoutClosed", nullptr, nullptr, false, true,
+                      std::nullopt, writing, "Bad file descriptor",
+                      "Bad file descriptor"}),
     [](const auto &test) { return std::string(test.param.name); });
 
 // As with other tools, a pipe whose reader has gone ends the program with
@@ -683,20 +690,20 @@ TEST(Streams, ReaderGone)
 		close(ends[1]);
 		child.write_in(on_error ? "x 4 5\n" : "3 4 5\n");
 		Outcome got = child.finish();
-		EXPECT_EQ(got.out, on_error ? prompt : "");
-		if (!windows_program()) {
-			EXPECT_EQ(got.err, "");
-			EXPECT_EQ(got.status, 128 + SIGPIPE);
+		// Of the two streams, only the one that is not the broken
+		// pipe is the harness's to read.
+		if (on_error) {
+			EXPECT_EQ(got.out, prompt);
 		} else {
-			// The C runtime's words for the broken pipe, under
-			// Wine.
+			// Under Wine, the C runtime's words for the broken
+			// pipe.
 			EXPECT_EQ(got.err,
-			          on_error
-			              ? ""
-			              : name + "cannot write standard "
-			                       "output: Invalid argument\n");
-			EXPECT_EQ(got.status, 1);
+			          windows_program()
+			              ? name + "cannot write standard "
+			                       "output: Invalid argument\n"
+			              : "");
 		}
+		EXPECT_EQ(got.status, windows_program() ? 1 : 128 + SIGPIPE);
 	}
 }
 
