@@ -4,15 +4,16 @@
 // Standard input is read in blocks into a fixed buffer rather than with
 // scanf or iostreams.  scanf("%d") keeps a whole digit run in memory and its
 // result for an out-of-range number is undefined, and both take longer to
-// start and to read large input (bench/README.md).  The scanner below reads
-// "%d %d %d" by the same rules, in constant memory, and rejects numbers
-// outside int instead of wrapping them.
+// read large input (bench/README.md).  The scanner below reads "%d %d %d" by
+// the same rules, in constant memory, and rejects numbers outside int
+// instead of wrapping them.
 
-// On a 32-bit system, lets fstat describe a file past 2 GiB.  Without it
-// fstat fails there with EOVERFLOW, and the message for a rejected side
-// quotes only what had been read of it, as from a pipe.  (Giving back the
-// unread rest needs no help: its seek is relative, and the program counts
-// bytes in 64 bits.)  Defined here, so that every build of this file has it.
+// On a 32-bit system, makes off_t 64 bits, for files past 2 GiB.  Without it
+// fstat fails there with EOVERFLOW, so that the message for a rejected side
+// quotes only what had been read of it, as from a pipe; and the relative
+// seek that gives back the unread rest is cut to 32 bits, which leaves the
+// file at the wrong offset.  Defined here, so that every build of this file
+// has it.
 #define _FILE_OFFSET_BITS 64 // NOLINT(*-reserved-identifier,cert-dcl*)
 
 #include <algorithm>
@@ -178,10 +179,10 @@ public:
 		len_ += n;
 	}
 
-	// Adds TEXT as GNU tools quote what they were given: in single quotes,
-	// with C escapes for the quote, the backslash and every byte that is
-	// not printable ASCII, so that input can neither break the line nor
-	// reach the terminal as a control sequence.
+	// Adds TEXT as GNU tools quote what they were given in the C locale:
+	// in single quotes, with C escapes for the quote, the backslash and
+	// every byte that is not printable ASCII, so that input can neither
+	// break the line nor reach the terminal as a control sequence.
 	void add_quoted(std::string_view text, bool cut)
 	{
 		add("'");
