@@ -30,7 +30,7 @@ compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-i686-linux-gnu
 	musl-dev:i386 musl-dev:ppc64el musl-dev:s390x"
 cross="$test ninja-build clang binutils $compilers qemu-user wine64 wine"
 release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio
-	libgtest-dev debhelper blhc file"
+	libgtest-dev debhelper blhc file unzip man-db gnupg"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -51,7 +51,7 @@ cross_commands="$test_commands ninja clang++ $compiler_commands
 	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
 	wine64|wine"
 release_commands="$run_commands $compiler_commands groff dpkg-deb rpmbuild zip
-	dh blhc lintian rpmlint"
+	dh blhc lintian rpmlint file unzip man gpg"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
