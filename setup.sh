@@ -137,7 +137,25 @@ for package in "${missing[@]}"; do
 	esac
 done
 echo "setup.sh: installing ${missing[*]}"
-# Waits for another apt to let go of its lock, rather than failing.
-apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-"${as_root[@]}" "${apt[@]}" update -qq </dev/null
-"${as_root[@]}" "${apt[@]}" install -y -qq "${missing[@]}" </dev/null >/dev/null
+# apt-get, waiting while another apt holds a lock rather than failing:
+# dpkg's with DPkg::Lock::Timeout, the package lists' (which update takes
+# only once it has fetched them) by trying again, for up to ten minutes.
+apt_get() {
+	local log try
+	log=$(mktemp)
+	for try in $(seq 20); do
+		if "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get \
+			-o DPkg::Lock::Timeout=600 "$@" </dev/null 2>"$log"; then
+			rm -f "$log"
+			return 0
+		fi
+		grep -q 'Could not get lock' "$log" || break
+		echo "setup.sh: another apt holds a lock; trying again in 30 s ($try of 20)"
+		sleep 30
+	done
+	cat "$log" >&2
+	rm -f "$log"
+	return 1
+}
+apt_get update -qq
+apt_get install -y -qq "${missing[@]}" >/dev/null
