@@ -18,18 +18,22 @@
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
+# What builds and tests the release's targets: the packages and, without
+# apt, the commands and files of packaging/targets' rows.
+target_column() {
+	awk -v column="$1" '!/^#/ && NF { gsub(",", " ", $column); print $column }' \
+		"$(dirname "$0")/packaging/targets"
+}
+targets=$(target_column 8)
+targets_commands=$(target_column 9)
+
 # Debian packages, one list per use.
 run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
 lint="$test clang-format clang-tidy"
 bench="$run hyperfine time musl-dev"
-# The shipped Linux programs link musl: Debian's, multiarch for the others.
-compilers="g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-i686-linux-gnu
-	g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu
-	g++-mingw-w64-x86-64-posix musl-dev musl-dev:arm64 musl-dev:armel
-	musl-dev:i386 musl-dev:ppc64el musl-dev:s390x"
-cross="$test ninja-build clang binutils $compilers qemu-user wine64 wine"
-release="$run $compilers groff-base dpkg-dev rpm zip lintian rpmlint cpio
+cross="$test ninja-build clang binutils $targets"
+release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
 	libgtest-dev debhelper blhc file unzip man-db gnupg"
 
 # Without apt, the commands that stand for them, or files for libraries:
@@ -41,16 +45,8 @@ test_commands="$run_commands"
 test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
-compiler_commands="aarch64-linux-gnu-g++ arm-linux-gnueabi-g++ i686-linux-gnu-g++
-	powerpc64le-linux-gnu-g++ s390x-linux-gnu-g++ riscv64-linux-gnu-g++
-	x86_64-w64-mingw32-g++-posix x86_64-linux-gnu-g++
-	/usr/lib/x86_64-linux-musl/libc.a /usr/lib/aarch64-linux-musl/libc.a
-	/usr/lib/arm-linux-musleabi/libc.a /usr/lib/i386-linux-musl/libc.a
-	/usr/lib/powerpc64le-linux-musl/libc.a /usr/lib/s390x-linux-musl/libc.a"
-cross_commands="$test_commands ninja clang++ $compiler_commands
-	qemu-aarch64 qemu-arm qemu-i386 qemu-ppc64le qemu-s390x qemu-riscv64
-	wine64|wine"
-release_commands="$run_commands $compiler_commands groff dpkg-deb rpmbuild zip
+cross_commands="$test_commands ninja clang++ $targets_commands"
+release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
 	dh blhc lintian rpmlint file unzip man gpg"
 
 uses=("${@:-run}")

@@ -25,19 +25,10 @@ fail() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Each target of the release: its preset, its name in the archives, its
-# Debian and RPM architectures, whether its toolchain links a static PIE
-# (with musl all but ARM's GCC, which ignores -static-pie, make one; with
-# riscv64's glibc, none), and what readelf -h says of its program.
-release_targets=(
-	"x86_64 x86_64 amd64 x86_64 pie ELF64 little Advanced Micro Devices X86-64"
-	"arm64 aarch64 arm64 aarch64 pie ELF64 little AArch64"
-	"armhf armhf armhf armv6hl exec ELF32 little ARM"
-	"i386 i686 i386 i686 pie ELF32 little Intel 80386"
-	"ppc64el ppc64le ppc64el ppc64le pie ELF64 little PowerPC64"
-	"s390x s390x s390x s390x pie ELF64 big IBM S/390"
-	"riscv64 riscv64 riscv64 riscv64 exec ELF64 little RISC-V"
-)
+# The targets, one a line: the rows of packaging/targets, which say what
+# each one's program must be.
+targets=()
+while read -r line; do targets+=("$line"); done < <(awk '!/^#/ && NF' packaging/targets)
 
 version=$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 name=triangle_validity_by_sides-$version
@@ -111,8 +102,12 @@ echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 (cd dist && sha256sum --quiet -c SHA256SUMS)
 docs=(README.md LICENSE CHANGELOG.md)
 srpm=$name-1.src.rpm
-for target in "${release_targets[@]}"; do
-	read -r preset machine deb_arch rpm_arch type class data elf <<<"$target"
+for target in "${targets[@]}"; do
+	read -r preset machine deb_arch rpm_arch type class data _ _ elf <<<"$target"
+	if [ "$deb_arch" = - ]; then
+		windows=$target
+		continue
+	fi
 	folder=$name-$machine-linux deb=triangle-validity-by-sides_${version}_$deb_arch.deb
 	rpm=$name-1.$rpm_arch.rpm
 	files+=("$folder.tar.gz" "$deb" "$rpm")
@@ -155,13 +150,14 @@ for target in "${release_targets[@]}"; do
 		fail "$rpm: rpm -e left files behind"
 done
 
-folder=$name-x86_64-windows
+read -r preset machine _ _ _ class _ _ _ elf <<<"$windows"
+folder=$name-$machine-windows
 files+=("$folder.zip")
-echo "+ $folder.zip"
-check_archive "$folder.zip" "$folder" x86_64 triangle_validity_by_sides.exe triangle_validity_by_sides.txt "${docs[@]}"
+echo "+ $folder.zip ($preset)"
+check_archive "$folder.zip" "$folder" "$machine" triangle_validity_by_sides.exe triangle_validity_by_sides.txt "${docs[@]}"
 exe=$work/unpacked/$folder/triangle_validity_by_sides.exe
-file -b "$exe" | grep -q '^PE32+ executable (console) x86-64' ||
-	fail "$folder.zip: the program is no 64-bit Windows console program"
+file -b "$exe" | grep -q "^$class executable (console) $elf" ||
+	fail "$folder.zip: the program is no $class $elf console program"
 [ "$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
 	fail "$folder.zip: the program needs a DLL beside Windows' own"
 strings -el "$exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
