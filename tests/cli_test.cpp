@@ -345,43 +345,6 @@ TEST(Arguments, AreIgnored)
 	expect_verdict(run("1 2 4\n", {"-x", "3", "4", "5"}), no);
 }
 
-// Input read in full buffers: a side that straddles the end of one read
-// and the start of the next must come out whole, and so must a run of
-// blanks or zeros that fills a read or runs on into the next.  The file is
-// left right after the third side, " more" unread, however many bytes a
-// read kept from the one before.
-struct Pad {
-	std::size_t size; // of the blanks or zeros before "100 60 50 more"
-	off_t offset;     // where the next reader starts
-	const char *straddles;
-};
-
-TEST(FileInput, SidesAcrossReadBoundaries)
-{
-	constexpr auto r = static_cast<off_t>(read_size);
-	const Pad pads[] = {
-	    {read_size - 3, r + 6, "100 ends the first read"},
-	    {read_size - 2, r + 7, "1 | 00"},
-	    {read_size - 1, r + 8, "10 | 0"},
-	    {read_size, r + 9, "the pad ends the first read"},
-	    {read_size + 1, r + 10,
-	     "the pad goes one byte into the second read"},
-	    {2 * read_size - 2, 2 * r + 7, "a read of pad alone, then 1 | 00"},
-	    {2 * read_size, 2 * r + 9, "two reads of pad alone"},
-	};
-	for (const Pad &pad : pads) {
-		for (char filler : {' ', '0'}) {
-			SCOPED_TRACE(testing::Message()
-			             << pad.size << " of '" << filler
-			             << "': " << pad.straddles);
-			InputFile file(std::string(pad.size, filler) +
-			               "100 60 50 more");
-			expect_verdict(run_on_file(file), yes);
-			EXPECT_EQ(file.offset(), pad.offset);
-		}
-	}
-}
-
 // What the program has not taken, on any path, stays in a shared file for
 // the next reader: after a verdict, what follows the third side; after a
 // rejected side, that side's text; after the end of input, nothing.
@@ -453,6 +416,35 @@ INSTANTIATE_TEST_SUITE_P(
         // The 33rd byte, which tells whether to cut, in the next read.
         not_whole_after(read_size - 32, x32 + " 4 5", x32),
         not_whole_after(read_size - 32, x32 + "x 4 5", x32 + "...")));
+
+// Input read in full buffers: a side that straddles the end of one read
+// and the start of the next must come out whole, and so must a run of
+// blanks or zeros that fills a read or runs on into the next.  The file is
+// left right after the third side, " more" unread, however many bytes a
+// read kept from the one before.
+OffsetCase verdict_after(std::size_t pad, char filler)
+{
+	return {std::string(pad, filler) + "100 60 50 more",
+	        static_cast<off_t>(pad) + 9, prompt + yes, ""};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AcrossReadBoundaries, LeftForTheNextReader,
+    testing::Values(
+        verdict_after(read_size - 3, ' '), // 100 ends the first read
+        verdict_after(read_size - 3, '0'),
+        verdict_after(read_size - 2, ' '), // 1 | 00
+        verdict_after(read_size - 2, '0'),
+        verdict_after(read_size - 1, ' '), // 10 | 0
+        verdict_after(read_size - 1, '0'),
+        verdict_after(read_size, ' '), // the pad ends the first read
+        verdict_after(read_size, '0'),
+        verdict_after(read_size + 1, ' '), // one byte into the second
+        verdict_after(read_size + 1, '0'),
+        verdict_after(2 * read_size - 2, ' '), // a read of pad, then 1 | 00
+        verdict_after(2 * read_size - 2, '0'),
+        verdict_after(2 * read_size, ' '), // two reads of pad alone
+        verdict_after(2 * read_size, '0')));
 
 // From a pipe a message quotes only what had been read, since it must not
 // wait for more.  With the whole input in the pipe before the program
