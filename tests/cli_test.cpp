@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -250,42 +251,58 @@ INSTANTIATE_TEST_SUITE_P(
                                   after_zeros}),
     [](const auto &test) { return std::string(test.param.name); });
 
-class BadInput : public testing::TestWithParam<Case> {};
+// Input that does not start with three whole numbers, and whether only its
+// end shows that: a side that is missing, or a lone sign with no digits.
+struct BadCase {
+	// Implicit, so that a table of Cases is a table of BadCases.
+	BadCase(Case c, bool at_end = false)
+	    : input(std::move(c.input)), expected(std::move(c.expected)),
+	      needs_end(at_end)
+	{
+	}
+	std::string input;
+	std::string expected; // the message
+	bool needs_end;
+};
 
-TEST_P(BadInput, WritesOnlyThePromptAndOneLineOnStandardError)
+void PrintTo(const BadCase &c, std::ostream *os)
 {
-	expect_error(run(GetParam().input), GetParam().expected);
+	print_input(c.input, os);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ended, BadInput,
-                         testing::Values(Case{"", "side 1: input ended"},
-                                         Case{" \n\t\r", "side 1: input ended"},
-                                         Case{"3", "side 2: input ended"},
-                                         Case{"3 4", "side 3: input ended"},
-                                         Case{"3 4 \n",
-                                              "side 3: input ended"}));
+BadCase at_end(std::string input, std::string expected)
+{
+	return {{std::move(input), std::move(expected)}, true};
+}
 
-// Only the end of input tells that a lone sign has no digits after it.
-INSTANTIATE_TEST_SUITE_P(SignThenEnd, BadInput,
-                         testing::Values(Case{"3 4 -",
-                                              "side 3: not a whole number: "
-                                              "'-'"}));
+class BadInput : public testing::TestWithParam<BadCase> {};
 
-// A side that is rejected for what it holds, not for the end of input.  The
-// message quotes the text found in its place, up to white space.
-class RejectedSide : public testing::TestWithParam<Case> {};
-
-// The text is in what has been read already, so the program must not wait
-// for the input to end, nor for more of it, to write the message.
-TEST_P(RejectedSide, IsReportedWhileTheInputStaysOpen)
+// A side rejected for what it holds is in what has been read already, so
+// the program must not wait for the input to end, nor for more of it, to
+// write the message.
+TEST_P(BadInput, WritesOnlyThePromptAndOneLineOnStandardError)
 {
 	Child child;
 	child.write_in(GetParam().input);
+	if (GetParam().needs_end)
+		child.close_in();
 	expect_error(child.wait(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    NotWhole, RejectedSide,
+    Ended, BadInput,
+    testing::Values(at_end("", "side 1: input ended"),
+                    at_end(" \n\t\r", "side 1: input ended"),
+                    at_end("3", "side 2: input ended"),
+                    at_end("3 4", "side 3: input ended"),
+                    at_end("3 4 \n", "side 3: input ended"),
+                    at_end("3 4 -", "side 3: not a whole number: '-'")));
+
+// Sides rejected for what they hold.  The message quotes the text found in
+// their place, up to white space.
+
+INSTANTIATE_TEST_SUITE_P(
+    NotWhole, BadInput,
     testing::Values(Case{"x 4 5", "side 1: not a whole number: 'x'"},
                     Case{"3,4,5", "side 2: not a whole number: ',4,5'"},
                     Case{"3 4 five", "side 3: not a whole number: 'five'"},
@@ -306,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "side 2: not a whole number: '\\260'"}));
 
 INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, RejectedSide,
+    OutOfRange, BadInput,
     testing::Values(
         Case{"2147483648 1 1", "side 1: " + out_of_range + ": '2147483648'"},
         Case{"1 -2147483649 1", "side 2: " + out_of_range + ": '-2147483649'"},
@@ -321,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What is shown is always one line of printable text, never the input's
 // control bytes, and never more than 32 bytes of it.
 INSTANTIATE_TEST_SUITE_P(
-    Quoting, RejectedSide,
+    Quoting, BadInput,
     testing::Values(
         Case{"3 \x1b]0;owned\x07 5",
              "side 2: not a whole number: '\\033]0;owned\\a'"},
