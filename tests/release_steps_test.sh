@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# CONTRIBUTING.md's release steps as written, in a scratch clone of the
+# checked-out commit without its tags, with a made-up version 9.8.7 and a
+# throwaway key: the refusal of an untagged commit; the version set,
+# committed and tagged; each other refusal and its reason (an untracked
+# file, no maintainer, no home page); then the set, which builds and tests
+# every target once; and its check against the key.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# shellcheck source=tests/documented_command.sh
+. tests/documented_command.sh
+
+fail() {
+	echo "release_steps_test: $*" >&2
+	exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The release command refuses, for the reason WHAT, with a line holding
+# REASON.
+refuses() {
+	echo "+ the release command refuses $1"
+	if bash -c "$release_command" >"$work/log" 2>&1; then
+		fail "the release command made a set despite $1"
+	fi
+	grep -F -- "$2" "$work/log" || { cat "$work/log"; fail "the release command refused $1 without saying so"; }
+}
+
+clone=$work/release version=9.8.7
+tag_command=$(documented_command CONTRIBUTING.md tag)
+release_command=$(documented_command CONTRIBUTING.md release)
+check_command=$(documented_command CONTRIBUTING.md check)
+git clone -q --no-tags . "$clone"
+(
+	cd "$clone"
+	git config user.name CI && git config user.email ci@release.invalid
+	export TRIANGLE_MAINTAINER="CI <ci@release.invalid>" TRIANGLE_URL=https://release.invalid/triangle_validity_by_sides
+	refuses "a commit that its version's tag does not name" "is not tag v"
+
+	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the spec"
+	sed -i "0,/^## /s/^## /## $version - 2099-06-30\n\n- A release that CI makes up.\n\n## /" CHANGELOG.md
+	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt
+	sed -i "s/^Version: .*/Version:        $version/; s/^%changelog\$/&\n* Tue Jun 30 2099 CI - $version-1\n- Made up.\n/" \
+		packaging/triangle_validity_by_sides.spec
+	echo "+ $tag_command"
+	bash -c "version=$version; $tag_command"
+	touch "untracked by CI"
+	refuses "an untracked file" "?? \"untracked by CI\""
+	rm "untracked by CI"
+	TRIANGLE_MAINTAINER="" refuses "no maintainer" "set TRIANGLE_MAINTAINER"
+	TRIANGLE_URL="" refuses "no home page" "set TRIANGLE_URL"
+
+	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
+	mkdir -m 700 "$GNUPGHOME"
+	echo "+ a throwaway key: $TRIANGLE_SIGNING_KEY"
+	gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$TRIANGLE_SIGNING_KEY>" rsa3072 sign never
+	echo "+ $release_command"
+	bash -c "$release_command"
+	HOME=$work
+	export HOME
+	echo "+ $check_command"
+	bash -c "$check_command"
+)
