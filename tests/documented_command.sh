@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by .ci/run and the tests that run what a document tells a reader
 # to run, so that the document and its check cannot drift apart.
 
