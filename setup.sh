@@ -30,7 +30,7 @@ targets_commands=$(target_column 9)
 # Debian packages, one list per use.
 run="g++ cmake make"
 test="$run libgtest-dev groff-base dpkg-dev file lintian"
-lint="$test clang-format clang-tidy"
+lint="$test clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
@@ -43,7 +43,7 @@ release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
 run_commands="c++|g++|clang++ cmake make|ninja"
 test_commands="$run_commands"
 test_optional="groff man dpkg-deb readelf lintian"
-lint_commands="$test_commands clang-format clang-tidy"
+lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
