@@ -38,10 +38,13 @@ git clone -q --no-tags . "$clone"
 	export TRIANGLE_MAINTAINER="CI <ci@release.invalid>" TRIANGLE_URL=https://release.invalid/triangle_validity_by_sides
 	refuses "a commit that its version's tag does not name" "is not tag v"
 
+	# The newest release takes the made-up version, and keeps its date:
+	# a later one might lie in the future, which rpmlint refuses.
 	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the spec"
-	sed -i "0,/^## /s/^## /## $version - 2099-06-30\n\n- A release that CI makes up.\n\n## /" CHANGELOG.md
+	released=$(sed -n 's/^## [0-9.]* - //p' CHANGELOG.md | head -n 1)
+	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
 	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt
-	sed -i "s/^Version: .*/Version:        $version/; s/^%changelog\$/&\n* Tue Jun 30 2099 CI - $version-1\n- Made up.\n/" \
+	sed -i "s/^Version: .*/Version:        $version/; s/^%changelog\$/&\n* $(date -u -d "$released" '+%a %b %d %Y') CI - $version-1\n- Made up.\n/" \
 		packaging/triangle_validity_by_sides.spec
 	echo "+ $tag_command"
 	bash -c "version=$version; $tag_command"

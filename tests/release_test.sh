@@ -140,7 +140,9 @@ for target in "${targets[@]}"; do
 		fail "$rpm: its documents are not in /usr/share/doc/triangle_validity_by_sides"
 	zcat "$work/rpm/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
-	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc "dist/$rpm" >"$work/rpmlint" || {
+	# A set uses one of rpmlintrc's two signature filters, never both.
+	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc --ignore-unused-rpmlintrc \
+		"dist/$rpm" >"$work/rpmlint" || {
 		cat "$work/rpmlint"
 		fail "$rpm: rpmlint reports an error"
 	}
