@@ -110,7 +110,7 @@ fi
 
 missing=()
 for package in $(words "${uses[@]}"); do
-	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q ' installed$' ||
+	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep ' installed$' >/dev/null ||
 		missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
@@ -127,7 +127,7 @@ fi
 for package in "${missing[@]}"; do
 	case $package in *:*)
 		arch=${package#*:}
-		dpkg --print-foreign-architectures | grep -qx "$arch" ||
+		dpkg --print-foreign-architectures | grep -x "$arch" >/dev/null ||
 			"${as_root[@]}" dpkg --add-architecture "$arch"
 		;;
 	esac

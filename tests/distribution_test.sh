@@ -99,7 +99,7 @@ isolated "$src" "$work/deb/build.log" dpkg-buildpackage -us -uc -b
 grep -E '^ *[0-9]+% tests passed|^[0-9]+/[0-9]+ Test' "$work/deb/build.log" | tail -n 1
 deb=$(echo "$work/deb/triangle-validity-by-sides_$version-2_"*.deb)
 [ -f "$deb" ] || fail "dpkg-buildpackage made no .deb"
-dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "the .deb does not depend on libc6"
+dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "the .deb does not depend on libc6"
 dpkg-deb -x "$deb" "$work/deb/root"
 check_dynamic "$work/deb/root/usr/bin/triangle_validity_by_sides" "$(basename "$deb")"
 [ -f "$work/deb/root/usr/share/man/man1/triangle_validity_by_sides.1.gz" ] ||
@@ -128,7 +128,7 @@ mkdir "$work/rpm/root"
 rpm2cpio "$rpm" | cpio -idm --quiet -D "$work/rpm/root"
 check_dynamic "$work/rpm/root/usr/bin/triangle_validity_by_sides" "$(basename "$rpm")"
 rpm -qlp "$rpm"
-rpm -qlp "$rpm" | grep -q '^/usr/share/man/man1/triangle_validity_by_sides\.1' ||
+rpm -qlp "$rpm" | grep '^/usr/share/man/man1/triangle_validity_by_sides\.1' >/dev/null ||
 	fail "the .rpm has no manual page"
 echo "+ rpmlint $(basename "$rpm")"
 rpmlint -c packaging/rpmlint.toml "$rpm" | tee "$work/rpmlint.log"

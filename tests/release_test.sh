@@ -54,7 +54,7 @@ check_linux_program() {
 	else
 		grep -Eq '^ *Type: +EXEC ' <<<"$headers" || fail "$file: not a plain static program"
 	fi
-	strings "$program" | grep -qx "triangle_validity_by_sides $version" ||
+	strings "$program" | grep -x "triangle_validity_by_sides $version" >/dev/null ||
 		fail "$file: the program does not name its version, $version"
 }
 
@@ -158,13 +158,13 @@ files+=("$folder.zip")
 echo "+ $folder.zip ($preset)"
 check_archive "$folder.zip" "$folder" "$machine" triangle_validity_by_sides.exe triangle_validity_by_sides.txt "${docs[@]}"
 exe=$work/unpacked/$folder/triangle_validity_by_sides.exe
-file -b "$exe" | grep -q "^$class executable (console) $elf" ||
+file -b "$exe" | grep "^$class executable (console) $elf" >/dev/null ||
 	fail "$folder.zip: the program is no $class $elf console program"
 [ "$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
 	fail "$folder.zip: the program needs a DLL beside Windows' own"
-strings -el "$exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+strings -el "$exe" | grep -A1 -x ProductVersion | grep -x "$version" >/dev/null ||
 	fail "$folder.zip: the program's version resource does not hold $version"
-strings "$exe" | grep -qx "triangle_validity_by_sides $version" ||
+strings "$exe" | grep -x "triangle_validity_by_sides $version" >/dev/null ||
 	fail "$folder.zip: the program does not name its version, $version"
 text=$work/unpacked/$folder/triangle_validity_by_sides.txt
 if ! grep -q '^TRIANGLE_VALIDITY_BY_SIDES(1) .* User Commands' "$text" || ! grep -q '^EXIT STATUS' "$text"; then
@@ -180,7 +180,7 @@ files+=("$name.tar.gz" "$srpm" SHA256SUMS)
 diff <(git ls-tree -r --name-only HEAD | sed "s|^|$name/|") \
 	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$') ||
 	fail "$name.tar.gz does not hold exactly the commit's files"
-rpm -qpl "dist/$srpm" | grep -qx "$name.tar.gz" || fail "$srpm does not hold $name.tar.gz"
+rpm -qpl "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail "$srpm does not hold $name.tar.gz"
 
 if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
@@ -191,7 +191,7 @@ if [ -n "$key" ]; then
 	gpg --batch --verify dist/SHA256SUMS.asc dist/SHA256SUMS
 	rpm --dbpath "$work/rpmdb" --import "$key"
 	for rpm in dist/*.rpm; do
-		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep -q ': digests signatures OK$' ||
+		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep ': digests signatures OK$' >/dev/null ||
 			fail "$rpm: its signature does not check: $(rpm --dbpath "$work/rpmdb" -K "$rpm")"
 	done
 	echo "SHA256SUMS.asc and every .rpm's signature check"
