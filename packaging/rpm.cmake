@@ -1,6 +1,6 @@
-# A distribution's spec, which rpmbuild -ta finds in the source tarball,
-# names the version too, in Version and in its newest %changelog entry:
-# both must be project()'s.
+# A distribution's RPM recipe, which rpmbuild -ta finds in the source
+# tarball, names the version too, in Version and in its newest %changelog
+# entry: both must be project()'s.
 set(rpm_spec ${CMAKE_CURRENT_LIST_DIR}/triangle_validity_by_sides.spec)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rpm_spec})
 file(STRINGS ${rpm_spec} spec_version REGEX "^Version:")

@@ -2,12 +2,13 @@
 # Builds, tests and packages the source tarball as Debian and an RPM
 # distribution would, with nothing overridden: dpkg-buildpackage with a
 # debian/ whose rules are plain dh, and rpmbuild -ta with the tarball's own
-# spec.  Each build runs as nobody, without network, with TMPDIR on a
+# RPM recipe.  Each build runs as nobody, without network, with TMPDIR on a
 # 1 GiB tmpfs, so it needs root to set that up.  Then: each package holds
 # the dynamic program and its manual page; the .deb depends on libc6,
 # lintian --pedantic and blhc --all find nothing, and Debian's
-# _FORTIFY_SOURCE level stands; rpmlint, set as Fedora is, finds no error.  The tarball is made of the tracked files as they
-# stand in the tree.
+# _FORTIFY_SOURCE level stands; rpmlint, set as Fedora is, finds no
+# error.  The tarball is made of the tracked files as they stand in the
+# tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -40,7 +40,7 @@ git clone -q --no-tags . "$clone"
 
 	# The newest release takes the made-up version, and keeps its date:
 	# a later one might lie in the future, which rpmlint refuses.
-	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the spec"
+	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the RPM recipe"
 	released=$(sed -n 's/^## [0-9.]* - //p' CHANGELOG.md | head -n 1)
 	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
 	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt

@@ -2,7 +2,7 @@
 # In a copy of the tracked files: an edit of CHANGELOG.md or of the
 # changelog's template reaches the packaged changelog on the next build; a
 # new version in CMakeLists.txt stops the build until CHANGELOG.md has its
-# release and the RPM spec its Version and entry, and then reaches the
+# release and the RPM recipe its Version and entry, and then reaches the
 # manual page, the changelog and the package's name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,16 +37,16 @@ grep -A2 'CMake Error' "$work/log"
 grep -q 'CHANGELOG.md: the newest release is .*, but project() says' "$work/log" ||
 	fail "configure stopped without naming CHANGELOG.md"
 
-echo "+ with its release in CHANGELOG.md, the spec still at the old version: the build stops"
+echo "+ with its release in CHANGELOG.md, the RPM recipe still at the old version: the build stops"
 sed -i '0,/^## /s/^## /## 9.8.7 - 2099-06-30\n\n- A release that CI makes up.\n\n## /' \
 	"$copy/CHANGELOG.md"
 if cmake --build "$copy/build" >"$work/log" 2>&1; then
-	fail "a new version with the spec at the old one built"
+	fail "a new version with the RPM recipe at the old one built"
 fi
 grep -q 'triangle_validity_by_sides.spec: Version is' "$work/log" ||
-	fail "configure stopped without naming the spec"
+	fail "configure stopped without naming the RPM recipe"
 
-echo "+ with the spec's Version and entry, 9.8.7 reaches the page, the changelog and the .deb's name"
+echo "+ with the RPM recipe's Version and entry, 9.8.7 reaches the page, the changelog and the .deb's name"
 sed -i 's/^Version: .*/Version:        9.8.7/; s/^%changelog$/&\n* Tue Jun 30 2099 CI - 9.8.7-1\n- Made up.\n/' \
 	"$copy/packaging/triangle_validity_by_sides.spec"
 cmake --build "$copy/build" >/dev/null
