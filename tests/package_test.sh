@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and packages it as a .deb, then
 # checks that each holds the program and its manual page, the install
-# nothing else, and that the program they hold runs.  Of the package it checks what CI relies on: the
-# program stripped; with READELF, hardened as Debian's own (a PIE, a
+# nothing else, and that the program they hold runs.  Of the package it
+# checks what CI relies on: the program stripped; with READELF, hardened as Debian's own (a PIE, a
 # GNU_RELRO segment, BIND_NOW) where HARDENED is ON; the lintian override
 # there exactly when the program is static; with LINTIAN, no error, warning
 # or pedantic tag from it.  CONFIG is the configuration to install and
