@@ -87,21 +87,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build's package is for the target's architecture, which CPack
 # would otherwise take from this machine, unless the preset names one.
 if(CMAKE_CROSSCOMPILING AND NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-  # The compiler's library folder names it, or, where musl's toolchain
-  # hides glibc's folders, the triplet it was given.
-  set(deb_triplet "${CMAKE_LIBRARY_ARCHITECTURE}")
-  if(NOT deb_triplet)
-    set(deb_triplet "${TRIANGLE_TARGET}")
-  endif()
   find_program(DPKG_ARCHITECTURE dpkg-architecture)
-  if(DPKG_ARCHITECTURE AND deb_triplet)
+  if(DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
     execute_process(
-      COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${deb_triplet}
+      COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${CMAKE_LIBRARY_ARCHITECTURE}
       OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(WARNING "No Debian architecture for '${deb_triplet}'"
+    message(WARNING "No Debian architecture for ${CMAKE_LIBRARY_ARCHITECTURE}"
       " (dpkg-architecture): set CPACK_DEBIAN_PACKAGE_ARCHITECTURE")
   endif()
 endif()

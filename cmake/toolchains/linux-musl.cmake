@@ -47,9 +47,10 @@ list(JOIN musl_flags " " musl_flags)
 set(CMAKE_CXX_FLAGS_INIT "${musl_flags}")
 
 # musl's start files (rcrt1.o for a static PIE, crt1.o else, crti.o and
-# crtn.o) and libc.a come first from its folder; GCC's own crtbegin and
-# crtend and libgcc stay.  No default library: g++ would add libstdc++.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${musl_lib}/ -nodefaultlibs")
-set(CMAKE_CXX_STANDARD_LIBRARIES "-Wl,--start-group -lc -lgcc -lgcc_eh -Wl,--end-group"
-  CACHE STRING "musl's C library and libgcc, and no C++ runtime")
+# crtn.o) and its libc come first from its folder; GCC's own crtbegin and
+# crtend and libgcc stay.  The C driver links, since g++ would add
+# libstdc++: the program needs nothing of it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${musl_lib}/")
+set(CMAKE_CXX_LINK_EXECUTABLE
+  "${CMAKE_C_COMPILER} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 set(TRIANGLE_MUSL ON)
