@@ -24,8 +24,8 @@ target_column() {
 	awk -v column="$1" '!/^#/ && NF { gsub(",", " ", $column); print $column }' \
 		"$(dirname "$0")/packaging/targets"
 }
-targets=$(target_column 8)
-targets_commands=$(target_column 9)
+targets=$(target_column 11)
+targets_commands=$(target_column 12)
 
 # Debian packages, one list per use.
 run="g++ cmake make"

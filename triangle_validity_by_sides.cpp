@@ -115,9 +115,12 @@ inline void start() {}
 #endif
 
 // The program's name and version, which strings(1) finds in it: arguments
-// are not read, so nothing prints them.  External, so that it is kept.
+// are not read, so nothing prints them.  External, so that it is kept.  The
+// build gives the version; a compile by hand carries none.
+#ifdef TRIANGLE_VERSION
 extern const char triangle_version[];
 const char triangle_version[] = "triangle_validity_by_sides " TRIANGLE_VERSION;
+#endif
 
 namespace {
 

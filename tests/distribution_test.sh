@@ -4,11 +4,12 @@
 # debian/ whose rules are plain dh, and rpmbuild -ta with the tarball's own
 # RPM recipe.  Each build runs as nobody, without network, with TMPDIR on a
 # 1 GiB tmpfs, so it needs root to set that up.  Then: each package holds
-# the dynamic program and its manual page; the .deb depends on libc6,
-# lintian --pedantic and blhc --all find nothing, and Debian's
-# _FORTIFY_SOURCE level stands; rpmlint, set as Fedora is, finds no
-# error.  The tarball is made of the tracked files as they stand in the
-# tree.
+# the dynamic program and its manual page; the .deb depends on libc6 and
+# lintian --pedantic finds nothing; the program gets exactly the flags
+# that dpkg gives it, by default and with hardening=+all and -all, and
+# blhc --all finds nothing in the +all build; rpmbuild's flags are the
+# program's too, and rpmlint, set as Fedora is, finds no error.  The
+# tarball is made of the tracked files as they stand in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -96,7 +97,22 @@ EOF
 } >"$src/debian/copyright"
 printf '%s\n' '#!/usr/bin/make -f' '%:' '	dh $@ --buildsystem=cmake' >"$src/debian/rules"
 chmod 755 "$src/debian/rules"
-isolated "$src" "$work/deb/build.log" dpkg-buildpackage -us -uc -b
+
+# dpkg-buildpackage with DEB_BUILD_MAINT_OPTIONS=OPTIONS and
+# DEB_BUILD_OPTIONS=BUILD_OPTIONS, its log in LOG; then the program's
+# compile and link lines hold dpkg's flags for those options and, of the
+# project's, only what plain CMake adds.  dh passes CPPFLAGS in CXXFLAGS,
+# since CMake reads no CPPFLAGS.
+deb_build() {
+	local options=$1 build_options=$2 log=$3
+	echo "+ DEB_BUILD_MAINT_OPTIONS=$options DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -us -uc -b"
+	isolated "$src" "$log" env DEB_BUILD_MAINT_OPTIONS="$options" DEB_BUILD_OPTIONS="$build_options" \
+		dpkg-buildpackage -us -uc -b
+	flags() { (cd "$src" && DEB_BUILD_MAINT_OPTIONS=$options dpkg-buildflags --get "$1"); }
+	bash tests/build_flags_test.sh "$log" "$(flags CXXFLAGS) $(flags CPPFLAGS)" "$(flags LDFLAGS)"
+}
+
+deb_build "" "" "$work/deb/build.log"
 grep -E '^ *[0-9]+% tests passed|^[0-9]+/[0-9]+ Test' "$work/deb/build.log" | tail -n 1
 deb=$(echo "$work/deb/triangle-validity-by-sides_$version-2_"*.deb)
 [ -f "$deb" ] || fail "dpkg-buildpackage made no .deb"
@@ -108,14 +124,12 @@ check_dynamic "$work/deb/root/usr/bin/triangle_validity_by_sides" "$(basename "$
 echo "+ lintian --pedantic $(basename "$deb")"
 setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/home" \
 	lintian --pedantic --fail-on error,warning,pedantic "$deb"
+# blhc judges a build by Debian's whole set of flags, which +all gives;
+# -all it does not know.  Neither of these runs the tests again.
+deb_build hardening=+all nocheck "$work/deb/build-all.log"
 echo "+ blhc --all"
-blhc --all "$work/deb/build.log"
-echo "+ the program compiled with Debian's _FORTIFY_SOURCE level alone"
-compile=$(grep -E -- ' -c [^ ]*/triangle_validity_by_sides\.cpp$' "$work/deb/build.log")
-if ! grep -q -- '-D_FORTIFY_SOURCE=2' <<<"$compile" ||
-	grep -Eq -- '-U_FORTIFY_SOURCE|_FORTIFY_SOURCE=3' <<<"$compile"; then
-	fail "the project's _FORTIFY_SOURCE overrides Debian's: $compile"
-fi
+blhc --all "$work/deb/build-all.log"
+deb_build hardening=-all nocheck "$work/deb/build-none.log"
 
 echo "+ RPM: rpmbuild -ta $name.tar.gz"
 mkdir "$work/rpm"
@@ -123,6 +137,11 @@ mkdir "$work/rpm"
 isolated "$work/rpm" "$work/rpm/build.log" rpmbuild -ta --nodeps \
 	--define "_topdir $work/rpm" "$work/$name.tar.gz"
 grep -E '^ *[0-9]+% tests passed' "$work/rpm/build.log"
+# The flags that rpm's %set_build_flags exports, as the recipe's build
+# had them.
+# shellcheck disable=SC2016 # the inner shell expands them
+rpm_flags=$(env -i sh -c "$(rpm --eval '%{?set_build_flags}')"' >/dev/null; printf "%s\n%s" "$CXXFLAGS" "$LDFLAGS"')
+bash tests/build_flags_test.sh "$work/rpm/build.log" "$(sed -n 1p <<<"$rpm_flags")" "$(sed -n 2p <<<"$rpm_flags")"
 rpm=$(echo "$work/rpm/RPMS"/*/"$name"-1.*.rpm)
 [ -f "$rpm" ] || fail "rpmbuild made no .rpm"
 mkdir "$work/rpm/root"

@@ -2,15 +2,15 @@
 # Installs the build into a scratch prefix and packages it as a .deb, then
 # checks that each holds the program and its manual page, the install
 # nothing else, and that the program they hold runs.  Of the package it
-# checks what CI relies on: the program stripped; with READELF, hardened as Debian's own (a PIE, a
-# GNU_RELRO segment, BIND_NOW) where HARDENED is ON; the lintian override
-# there exactly when the program is static; with LINTIAN, no error, warning
-# or pedantic tag from it.  CONFIG is the configuration to install and
+# checks what CI relies on: the program stripped, the lintian override
+# there exactly when LINK is static or static-pie, and no error, warning or
+# pedantic tag from lintian.  CONFIG is the configuration to install and
 # package, the one built (a multi-config build holds several); empty for a
-# single-config build without a build type.
-# Usage: package_test.sh BUILD_DIR CONFIG DPKG_DEB STATIC HARDENED [READELF [LINTIAN]]
+# single-config build without a build type.  A tool that CMake did not
+# find (a -NOTFOUND) fails the test.
+# Usage: package_test.sh BUILD_DIR CONFIG LINK DPKG_DEB READELF LINTIAN
 set -euo pipefail
-build=$1 config=$2 dpkg_deb=$3 static=$4 hardened=$5 readelf=${6:-} lintian=${7:-}
+build=$1 config=$2 link=$3 dpkg_deb=$4 readelf=$5 lintian=$6
 cmake=${CMAKE_COMMAND:-cmake} cpack=${CPACK_COMMAND:-cpack} gzip=${GZIP_COMMAND:-gzip}
 install_config=() cpack_config=()
 if [ -n "$config" ]; then
@@ -23,6 +23,12 @@ fail() {
 	echo "$*" >&2
 	exit 1
 }
+for tool in "$dpkg_deb" "$readelf" "$lintian"; do
+	case $tool in *-NOTFOUND | "")
+		fail "${tool%-NOTFOUND} not found: the package cannot be checked (./setup.sh test installs it)"
+		;;
+	esac
+done
 
 check_prefix() {
 	local prefix=$1 out
@@ -50,28 +56,14 @@ doc=$work/root/usr/share/doc/triangle-validity-by-sides
 grep -q '^License: Expat$' "$doc/copyright"
 "$gzip" -t "$doc/changelog.gz"
 override=$work/root/usr/share/lintian/overrides/triangle-validity-by-sides
-if [ "$static" = ON ]; then
+if [ "$link" != dynamic ]; then
 	[ -f "$override" ] || fail "the static program's package lacks its lintian override"
 else
 	[ ! -e "$override" ] || fail "the dynamic program's package carries the static one's override"
 fi
 
 program=$work/root/usr/bin/triangle_validity_by_sides
-if [ -n "$readelf" ]; then
-	headers=$("$readelf" -S -h -l -d "$program")
-	! grep -q '\.symtab' <<<"$headers" || fail "the packaged program is not stripped"
-	if [ "$hardened" = ON ]; then
-		grep -Eq '^ *Type: +DYN ' <<<"$headers" || fail "the packaged program is not a PIE"
-		grep -q GNU_RELRO <<<"$headers" || fail "the packaged program has no GNU_RELRO segment"
-		grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$headers" ||
-			fail "the packaged program is not bound now"
-		echo "readelf: stripped, a PIE, GNU_RELRO, BIND_NOW"
-	else
-		echo "readelf: stripped"
-	fi
-fi
-if [ -n "$lintian" ]; then
-	"$lintian" --pedantic --fail-on error,warning,pedantic "$deb"
-	echo "lintian --pedantic: no error, warning or pedantic tag"
-fi
+! "$readelf" -S "$program" | grep '\.symtab' >/dev/null || fail "the packaged program is not stripped"
+"$lintian" --pedantic --fail-on error,warning,pedantic "$deb"
+echo "stripped; lintian --pedantic: no error, warning or pedantic tag"
 echo "installed and packaged: $(basename "$deb")"

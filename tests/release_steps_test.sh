@@ -41,10 +41,9 @@ git clone -q --no-tags . "$clone"
 	# The newest release takes the made-up version, and keeps its date:
 	# a later one might lie in the future, which rpmlint refuses.
 	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the RPM recipe"
-	released=$(sed -n 's/^## [0-9.]* - //p' CHANGELOG.md | head -n 1)
 	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
 	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt
-	sed -i "s/^Version: .*/Version:        $version/; s/^%changelog\$/&\n* $(date -u -d "$released" '+%a %b %d %Y') CI - $version-1\n- Made up.\n/" \
+	sed -i "s/^Version: .*/Version:        $version/; s/^\\(\\* .* - \\)[0-9.]*-1\$/\\1$version-1/" \
 		packaging/triangle_validity_by_sides.spec
 	echo "+ $tag_command"
 	bash -c "version=$version; $tag_command"
@@ -60,8 +59,6 @@ git clone -q --no-tags . "$clone"
 	gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$TRIANGLE_SIGNING_KEY>" rsa3072 sign never
 	echo "+ $release_command"
 	bash -c "$release_command"
-	HOME=$work
-	export HOME
 	echo "+ $check_command"
 	bash -c "$check_command"
 )

@@ -36,10 +36,10 @@ files=()
 
 # PROGRAM, unpacked from FILE, is for the machine that readelf names with
 # CLASS, DATA and MACHINE; static; hardened as the packages' are, with a
-# GNU_RELRO segment and, where TYPE is pie, as a PIE bound now; and names
-# its version.
+# GNU_RELRO segment and, where LINK is static-pie, as a PIE bound now; and
+# names its version.
 check_linux_program() {
-	local file=$1 program=$2 type=$3 class=$4 data=$5 machine=$6 headers
+	local file=$1 program=$2 link=$3 class=$4 data=$5 machine=$6 headers
 	headers=$(readelf -h -l -d "$program")
 	grep -Eq "^ *Class: +$class\$" <<<"$headers" || fail "$file: not $class"
 	grep -Eq "^ *Data: +.*$data endian\$" <<<"$headers" || fail "$file: not $data-endian"
@@ -47,7 +47,7 @@ check_linux_program() {
 		fail "$file: not for $machine"
 	! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "$file: not static"
 	grep -q GNU_RELRO <<<"$headers" || fail "$file: no GNU_RELRO segment"
-	if [ "$type" = pie ]; then
+	if [ "$link" = static-pie ]; then
 		grep -Eq '^ *Type: +DYN ' <<<"$headers" || fail "$file: not a PIE"
 		grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$headers" ||
 			fail "$file: not bound now"
@@ -103,7 +103,7 @@ echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 docs=(README.md LICENSE CHANGELOG.md)
 srpm=$name-1.src.rpm
 for target in "${targets[@]}"; do
-	read -r preset machine deb_arch rpm_arch type class data _ _ elf <<<"$target"
+	read -r preset _ _ machine deb_arch rpm_arch link class data _ _ _ elf <<<"$target"
 	if [ "$deb_arch" = - ]; then
 		windows=$target
 		continue
@@ -114,7 +114,7 @@ for target in "${targets[@]}"; do
 	echo "+ $folder.tar.gz, $deb, $rpm ($preset)"
 	check_archive "$folder.tar.gz" "$folder" "$machine" triangle_validity_by_sides triangle_validity_by_sides.1 "${docs[@]}"
 	check_linux_program "$folder.tar.gz" "$work/unpacked/$folder/triangle_validity_by_sides" \
-		"$type" "$class" "$data" "$elf"
+		"$link" "$class" "$data" "$elf"
 	check_page "$work/unpacked/$folder/triangle_validity_by_sides.1"
 
 	rm -rf "$work/deb" && dpkg-deb -x "dist/$deb" "$work/deb"
@@ -123,7 +123,7 @@ for target in "${targets[@]}"; do
 	check_no_placeholder "$work/deb" "$deb" "$(dpkg-deb -f "dist/$deb")"
 	zcat "$work/deb/usr/share/doc/triangle-validity-by-sides/changelog.gz" >"$work/deb.changelog"
 	check_no_placeholder "$work/deb.changelog" "$deb"
-	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$type" "$class" "$data" "$elf"
+	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
 	lintian --pedantic --fail-on error,warning,pedantic "dist/$deb"
@@ -135,7 +135,7 @@ for target in "${targets[@]}"; do
 	! rpm -qp --requires "dist/$rpm" | grep -v '^rpmlib(' || fail "$rpm: requires the above"
 	check_no_placeholder "$work/rpm" "$rpm" "$(rpm -qp --qf '%{URL} %{PACKAGER}\n' --changelog "dist/$rpm")"
 	rpm -i --root "$work/rpm" --dbpath /db --ignorearch --nodeps "dist/$rpm"
-	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$type" "$class" "$data" "$elf"
+	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
 	[ -f "$work/rpm/usr/share/doc/triangle_validity_by_sides/CHANGELOG.md" ] ||
 		fail "$rpm: its documents are not in /usr/share/doc/triangle_validity_by_sides"
 	zcat "$work/rpm/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
@@ -152,7 +152,7 @@ for target in "${targets[@]}"; do
 		fail "$rpm: rpm -e left files behind"
 done
 
-read -r preset machine _ _ _ class _ _ _ elf <<<"$windows"
+read -r preset _ _ machine _ _ _ class _ _ _ _ elf <<<"$windows"
 folder=$name-$machine-windows
 files+=("$folder.zip")
 echo "+ $folder.zip ($preset)"

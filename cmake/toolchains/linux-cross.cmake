@@ -1,10 +1,9 @@
 # Linux on another processor, with Debian's cross compilers
-# (g++-<triplet>, e.g. g++-aarch64-linux-gnu):
-#   cmake --preset arm64 (armhf, i386, ppc64el, s390x, riscv64), or
-#   cmake -S . -B build-arm64 -DTRIANGLE_TARGET=aarch64-linux-gnu
+# (g++-<triplet>, e.g. g++-riscv64-linux-gnu) and glibc: packaging/target
+# uses it for the rows of packaging/targets that name it, or by hand:
+#   cmake -S . -B build-riscv64 -DTRIANGLE_TARGET=riscv64-linux-gnu
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-cross.cmake
-# The static program runs under qemu-user without the target's libraries:
-# qemu-aarch64 build-arm64/triangle_validity_by_sides.
+# A static program runs under qemu-user without the target's libraries.
 set(TRIANGLE_TARGET "${TRIANGLE_TARGET}" CACHE STRING
   "GNU triplet of the target, e.g. aarch64-linux-gnu")
 if(NOT TRIANGLE_TARGET)

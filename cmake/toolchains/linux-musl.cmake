@@ -3,10 +3,11 @@
 # run (bench/README.md).  Debian's GCC for the target (g++-<triplet>, also
 # natively: x86_64-linux-gnu-g++) compiles with its C++ library's headers,
 # which the program uses alone, and musl's C headers, and links musl's
-# libc.a (Debian's musl-dev:ARCH) and libgcc, with no C++ runtime library:
-#   cmake --preset x86_64 (arm64, armhf, i386, ppc64el, s390x), or
+# libc.a (Debian's musl-dev:ARCH) and libgcc, with no C++ runtime library.
+# packaging/target uses it for the rows of packaging/targets that name it,
+# or by hand:
 #   cmake -S . -B build-musl -DTRIANGLE_TARGET=x86_64-linux-gnu
-#     -DTRIANGLE_STATIC=ON -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-musl.cmake
+#     -DTRIANGLE_LINK=static-pie -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-musl.cmake
 # Static programs only: musl-dev has no shared C library to link.
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
 

@@ -1,9 +1,8 @@
 # 64-bit Windows with Debian's MinGW-w64 cross compilers, the POSIX-threads
 # variant (g++-mingw-w64-x86-64-posix):
-#   cmake --preset windows, or cmake -S . -B build-windows
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
-# The program is then linked statically, so that it runs without MinGW's
-# DLLs, under Wine too.
+# packaging/target windows, or by hand: cmake -S . -B build-windows
+#     -DTRIANGLE_LINK=static -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
+# Linked statically, the program runs without MinGW's DLLs, under Wine too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(mingw x86_64-w64-mingw32)
