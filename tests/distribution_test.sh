@@ -125,10 +125,12 @@ echo "+ lintian --pedantic $(basename "$deb")"
 setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/home" \
 	lintian --pedantic --fail-on error,warning,pedantic "$deb"
 # blhc judges a build by Debian's whole set of flags, which +all gives;
-# -all it does not know.  Neither of these runs the tests again.
+# -all it does not know.  --debian: Debian's GCC makes a PIE by default,
+# so neither dpkg nor the build passes -fPIE.  Neither of these builds runs
+# the tests again.
 deb_build hardening=+all nocheck "$work/deb/build-all.log"
-echo "+ blhc --all"
-blhc --all "$work/deb/build-all.log"
+echo "+ blhc --all --debian"
+blhc --all --debian "$work/deb/build-all.log"
 deb_build hardening=-all nocheck "$work/deb/build-none.log"
 
 echo "+ RPM: rpmbuild -ta $name.tar.gz"
