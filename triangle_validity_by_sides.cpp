@@ -135,6 +135,12 @@ constexpr std::string_view satisfied =
 constexpr std::string_view not_possible =
     "A triangle is not possible with such side lengths.";
 
+// The longest cause of a rejected side, and how many bytes of its text a
+// message quotes.
+constexpr std::string_view out_of_range =
+    "out of range (-2147483648 to 2147483647)";
+constexpr std::size_t quote_limit = 32;
+
 // After a read or write on FD failed: whether to try again, once FD is
 // ready if it was only not ready yet.  A signal is no failure either.
 bool wait_to_retry(int fd, bool output)
@@ -229,8 +235,13 @@ private:
 		}
 	}
 
-	// Room for the longest line: a quote of 32 bytes, each escaped.
+	// Room for any line from known parts: "side N", the longest cause,
+	// and a quote of quote_limit bytes each escaped to four, with "...".
+	// A line with the system's words for a cause is cut to fit.
 	char line_[256];
+	static_assert(program_name.size() + 2 + 6 + 2 + out_of_range.size() +
+	                  2 + 1 + 4 * quote_limit + 4 + 1 <=
+	              sizeof line_);
 	std::size_t len_ = 0;
 };
 
@@ -263,8 +274,6 @@ constexpr std::size_t read_size = std::size_t{128} * 1024;
 class Input {
 public:
 	static constexpr int end_of_input = -1;
-	// How many bytes of a rejected side a message quotes.
-	static constexpr std::size_t quote_limit = 32;
 
 	// No data yet, and the NUL after it.
 	Input() { buf_[0] = '\0'; }
@@ -434,8 +443,7 @@ int read_side(std::string_view what)
 	while (is_digit(c = input.peek())) {
 		magnitude = magnitude * 10 + (c - '0');
 		if (magnitude > limit)
-			reject(what,
-			       "out of range (-2147483648 to 2147483647)");
+			reject(what, out_of_range);
 		input.advance();
 	}
 	return static_cast<int>(negative ? -magnitude : magnitude);

@@ -32,6 +32,14 @@ constexpr std::size_t read_size = std::size_t{128} * 1024;
 
 const std::string out_of_range = "out of range (-2147483648 to 2147483647)";
 
+std::string repeat(std::string_view text, std::size_t times)
+{
+	std::string repeated;
+	for (std::size_t i = 0; i < times; ++i)
+		repeated += text;
+	return repeated;
+}
+
 // An open file holding BYTES, positioned at its start: input that, unlike a
 // pipe, is read in full buffers and can be shared with a later reader.  It
 // has no name, so nothing is left behind.
@@ -350,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
              "side 2: not a whole number: '" + std::string(32, 'x') + "'"},
         Case{"3 " + std::string(33, 'x') + " 5",
              "side 2: not a whole number: '" + std::string(32, 'x') + "...'"},
+        // The longest line there is: every byte quoted is escaped.
+        Case{"3 " + std::string(33, '\x01') + " 5",
+             "side 2: not a whole number: '" + repeat("\\001", 32) + "...'"},
         Case{"1 1 " + std::string(30, '9'),
              "side 3: " + out_of_range + ": '" + std::string(30, '9') + "'"},
         Case{"1 1 -" + std::string(40, '9'), "side 3: " + out_of_range +
@@ -386,6 +397,7 @@ TEST_P(LeftForTheNextReader, FileOffsetAfterTheRun)
 	Outcome got = run_on_file(file);
 	EXPECT_EQ(got.out, c.out);
 	EXPECT_EQ(got.err, c.err);
+	EXPECT_EQ(got.status, c.err.empty() ? 0 : 1);
 	EXPECT_EQ(file.offset(), c.offset);
 }
 
@@ -769,6 +781,16 @@ std::string random_input(std::mt19937 &rng)
 	return text;
 }
 
+// Where the C library's reading of the first READ numbers of TEXT ended.
+std::size_t end_of_numbers(const std::string &text, int read)
+{
+	static const char *const formats[] = {"%n", "%*d%n", "%*d %*d%n"};
+	int end = 0;
+	// NOLINTNEXTLINE(cert-err34-c): the numbers themselves are not kept.
+	std::sscanf(text.c_str(), formats[read], &end);
+	return static_cast<std::size_t>(end);
+}
+
 class Differential : public testing::TestWithParam<unsigned> {};
 
 TEST_P(Differential, AgreesWithTheCLibrarysReading)
@@ -792,12 +814,19 @@ TEST_P(Differential, AgreesWithTheCLibrarysReading)
 			bool ok = a + b >= c && a + c >= b && b + c >= a;
 			expect_verdict(got, ok ? yes : no);
 		} else {
+			// Only white space after the numbers read: the input
+			// ended; anything else is the next side, no number.
 			std::string side =
-			    "side " + std::to_string(read + 1) + ": ";
-			EXPECT_TRUE(got.err == name + side + "input ended\n" ||
-			            got.err.starts_with(
-			                name + side + "not a whole number: '"))
-			    << got.err;
+			    name + "side " + std::to_string(read + 1) + ": ";
+			std::string rest =
+			    text.substr(end_of_numbers(text, read));
+			if (rest.find_first_not_of(" \t\n\v\f\r") ==
+			    std::string::npos)
+				EXPECT_EQ(got.err, side + "input ended\n");
+			else
+				EXPECT_TRUE(got.err.starts_with(
+				    side + "not a whole number: '"))
+				    << got.err;
 			EXPECT_EQ(got.out, prompt);
 			EXPECT_EQ(got.status, 1);
 		}

@@ -33,6 +33,20 @@ TEST(NonBlocking, InputWrittenLate)
 	expect_verdict(child.finish(), yes);
 }
 
+// The verdict comes once the third number is complete, while the writer
+// keeps its end open: the program waits for input to read, and for nothing
+// else.
+TEST(NonBlocking, InputWrittenLateWriterStaysOpen)
+{
+	Child::Wiring wiring;
+	wiring.nonblocking_in = true;
+	Child child(wiring);
+	EXPECT_EQ(child.read_out(prompt.size()), prompt);
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	child.write_in("3 4 5\n");
+	expect_verdict(child.wait(), yes);
+}
+
 // A non-blocking pipe for the program's output, filled by the test so that
 // only ROOM more bytes fit, and read late.
 class FullPipe {
