@@ -1,6 +1,6 @@
-// The least a run can cost: a write, a read and a write, as the checker
-// makes them, with no reading rules and no checks, linked statically and
-// without hardening.  (The checker adds an lseek when it read more than it
+// The least a run with glibc can cost: a write, a read and a write, as the
+// checker makes them, with no reading rules and no checks, linked statically
+// and without hardening.  (The checker adds an lseek when it read more than it
 // used, to give the rest back to a shared file.)
 #include <unistd.h>
 

@@ -54,8 +54,9 @@ check_linux_program() {
 	else
 		grep -Eq '^ *Type: +EXEC ' <<<"$headers" || fail "$file: not a plain static program"
 	fi
-	strings "$program" | grep -x "triangle_validity_by_sides $version" >/dev/null ||
-		fail "$file: the program does not name its version, $version"
+	# As the manual page finds it.
+	[ "$(grep -ao 'triangle_validity_by_sides [0-9][0-9.]*' "$program")" = "triangle_validity_by_sides $version" ] ||
+		fail "$file: the program does not name its version, $version, alone"
 }
 
 # PAGE renders cleanly; a page already checked is not rendered again.
@@ -91,12 +92,28 @@ check_archive() {
 	check_no_placeholder "$work/unpacked" "$archive"
 	! grep -q setup.sh "$work/unpacked/$folder/README.md" || fail "$archive: its README builds from source"
 	grep -q "^| $machine |" "$work/unpacked/$folder/README.md" || fail "$archive: its README does not name $machine"
+	if [ -n "$key" ]; then
+		grep -F "\`$fingerprint\`" "$work/unpacked/$folder/README.md" >/dev/null ||
+			fail "$archive: its README does not give the key's fingerprint, $fingerprint"
+	else
+		grep -F "This release is unsigned" "$work/unpacked/$folder/README.md" >/dev/null ||
+			fail "$archive: its README does not say that the set is unsigned"
+	fi
 	# Every Markdown link leads to a URL or to a file beside it.
 	while read -r link; do
 		case $link in http://* | https://*) continue ;; esac
 		[ -e "$work/unpacked/$folder/${link%%#*}" ] || fail "$archive: a link to $link, which is not there"
 	done < <(cat "$work/unpacked/$folder"/*.md | grep -o '](\([^)]*\))' | sed 's/^](//; s/)$//')
 }
+
+# The fingerprint of the key in the file named.
+fingerprint() { gpg --batch --with-colons --import-options show-only --import "$1" | awk -F: '$1 == "fpr" { print $10; exit }'; }
+if [ -n "$key" ]; then
+	export GNUPGHOME=$work/gnupg
+	mkdir -m 700 "$GNUPGHOME"
+	fingerprint=$(fingerprint "$key")
+	[ -n "$fingerprint" ] || fail "$key holds no public key"
+fi
 
 echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 (cd dist && sha256sum --quiet -c SHA256SUMS)
@@ -126,15 +143,15 @@ for target in "${targets[@]}"; do
 	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
-	lintian --pedantic --fail-on error,warning,pedantic "dist/$deb"
+	lintian --allow-root --pedantic --fail-on error,warning,pedantic "dist/$deb"
 	echo "lintian --pedantic $deb: no error, warning or pedantic tag"
 
 	rm -rf "$work/rpm" && mkdir "$work/rpm"
-	[ "$(rpm -qp --qf '%{ARCH}' "dist/$rpm")" = "$rpm_arch" ] || fail "$rpm: not for $rpm_arch"
-	[ "$(rpm -qp --qf '%{SOURCERPM}' "dist/$rpm")" = "$srpm" ] || fail "$rpm: names another source RPM than $srpm"
-	! rpm -qp --requires "dist/$rpm" | grep -v '^rpmlib(' || fail "$rpm: requires the above"
-	check_no_placeholder "$work/rpm" "$rpm" "$(rpm -qp --qf '%{URL} %{PACKAGER}\n' --changelog "dist/$rpm")"
-	rpm -i --root "$work/rpm" --dbpath /db --ignorearch --nodeps "dist/$rpm"
+	[ "$(rpm -qp --nosignature --qf '%{ARCH}' "dist/$rpm")" = "$rpm_arch" ] || fail "$rpm: not for $rpm_arch"
+	[ "$(rpm -qp --nosignature --qf '%{SOURCERPM}' "dist/$rpm")" = "$srpm" ] || fail "$rpm: names another source RPM than $srpm"
+	! rpm -qp --nosignature --requires "dist/$rpm" | grep -v '^rpmlib(' || fail "$rpm: requires the above"
+	check_no_placeholder "$work/rpm" "$rpm" "$(rpm -qp --nosignature --qf '%{URL} %{PACKAGER}\n' --changelog "dist/$rpm")"
+	rpm -i --root "$work/rpm" --dbpath /db --ignorearch --nodeps --nosignature --force-debian "dist/$rpm"
 	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
 	[ -f "$work/rpm/usr/share/doc/triangle_validity_by_sides/CHANGELOG.md" ] ||
 		fail "$rpm: its documents are not in /usr/share/doc/triangle_validity_by_sides"
@@ -147,7 +164,7 @@ for target in "${targets[@]}"; do
 		fail "$rpm: rpmlint reports an error"
 	}
 	grep -E ' [EW]: | checked;' "$work/rpmlint" || true
-	rpm -e --root "$work/rpm" --dbpath /db triangle_validity_by_sides
+	rpm -e --root "$work/rpm" --dbpath /db --force-debian triangle_validity_by_sides
 	[ -z "$(find "$work/rpm" -path "$work/rpm/db" -prune -o -type f -print)" ] ||
 		fail "$rpm: rpm -e left files behind"
 done
@@ -180,15 +197,14 @@ files+=("$name.tar.gz" "$srpm" SHA256SUMS)
 diff <(git ls-tree -r --name-only HEAD | sed "s|^|$name/|") \
 	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$') ||
 	fail "$name.tar.gz does not hold exactly the commit's files"
-rpm -qpl "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail "$srpm does not hold $name.tar.gz"
+rpm -qpl --nosignature "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail "$srpm does not hold $name.tar.gz"
 
 if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
-	files+=(SHA256SUMS.asc)
-	export GNUPGHOME=$work/gnupg
-	mkdir -m 700 "$GNUPGHOME"
+	files+=(SHA256SUMS.asc signing-key.asc)
+	[ "$(fingerprint dist/signing-key.asc)" = "$fingerprint" ] || fail "signing-key.asc is not the key $key"
 	gpg --batch --quiet --import "$key"
-	gpg --batch --verify dist/SHA256SUMS.asc dist/SHA256SUMS
+	gpg --batch --trust-model always --verify dist/SHA256SUMS.asc dist/SHA256SUMS
 	rpm --dbpath "$work/rpmdb" --import "$key"
 	for rpm in dist/*.rpm; do
 		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep ': digests signatures OK$' >/dev/null ||

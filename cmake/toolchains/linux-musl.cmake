@@ -1,6 +1,6 @@
 # Linux programs linked statically with musl, as the project ships them:
-# glibc's start-up probes the processor before main, which takes most of a
-# run (bench/README.md).  Debian's GCC for the target (g++-<triplet>, also
+# glibc's start-up probes the processor before main, which lengthens every
+# run (bench/README.md measures by how much).  Debian's GCC for the target (g++-<triplet>, also
 # natively: x86_64-linux-gnu-g++) compiles with its C++ library's headers,
 # which the program uses alone, and musl's C headers, and links musl's
 # libc.a (Debian's musl-dev:ARCH) and libgcc, with no C++ runtime library.
