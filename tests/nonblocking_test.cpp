@@ -20,32 +20,28 @@
 
 namespace {
 
-// A caller may leave its pipes in non-blocking mode.  A slow writer or a
-// slow reader at the other end then delays the run, and must not fail it.
-TEST(NonBlocking, InputWrittenLate)
+// A caller may leave its pipes in non-blocking mode.  A slow writer at the
+// other end then delays the run and must not fail it: the verdict comes once
+// the third number is complete, whether the writer then closes its end or
+// keeps it open.
+class InputWrittenLate : public testing::TestWithParam<bool> {};
+
+TEST_P(InputWrittenLate, VerdictOnceTheThirdNumberIsComplete)
 {
+	const bool writer_stays_open = GetParam();
 	Child::Wiring wiring;
 	wiring.nonblocking_in = true;
 	Child child(wiring);
 	EXPECT_EQ(child.read_out(prompt.size()), prompt);
 	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	child.write_in("3 4 5\n");
-	expect_verdict(child.finish(), yes);
+	expect_verdict(writer_stays_open ? child.wait() : child.finish(), yes);
 }
 
-// The verdict comes once the third number is complete, while the writer
-// keeps its end open: the program waits for input to read, and for nothing
-// else.
-TEST(NonBlocking, InputWrittenLateWriterStaysOpen)
-{
-	Child::Wiring wiring;
-	wiring.nonblocking_in = true;
-	Child child(wiring);
-	EXPECT_EQ(child.read_out(prompt.size()), prompt);
-	std::this_thread::sleep_for(std::chrono::milliseconds(200));
-	child.write_in("3 4 5\n");
-	expect_verdict(child.wait(), yes);
-}
+INSTANTIATE_TEST_SUITE_P(
+    NonBlocking, InputWrittenLate, testing::Bool(), [](const auto &test) {
+	    return std::string(test.param ? "WriterStaysOpen" : "WriterCloses");
+    });
 
 // A non-blocking pipe for the program's output, filled by the test so that
 // only ROOM more bytes fit, and read late.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # CONTRIBUTING.md's release steps as written, in a scratch clone of the
 # checked-out commit without its tags, with a made-up version 9.8.7 and a
-# throwaway key: the refusal of an untagged commit; the version set,
-# committed and tagged; each other refusal and its reason (an untracked
-# file, no maintainer, no home page); then the set, which builds and tests
-# every target once; and its check against the key.
+# throwaway key: the refusal of an untagged commit, and of a version whose
+# tag names an older commit; the version set, committed and tagged; each
+# other refusal and its reason (an untracked file, no maintainer, no home
+# page, a key that gpg does not hold); then the set, which builds and
+# tests every target once; and its check against the key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -37,6 +38,10 @@ git clone -q --no-tags . "$clone"
 	git config user.name CI && git config user.email ci@release.invalid
 	export TRIANGLE_MAINTAINER="CI <ci@release.invalid>" TRIANGLE_URL=https://release.invalid/triangle_validity_by_sides
 	refuses "a commit that its version's tag does not name" "is not tag v"
+	# As when the version was not raised since the last release.
+	git tag "v$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)" HEAD~1
+	refuses "a version whose tag names an older commit" "raise the version (CONTRIBUTING.md's release steps 1 and 2)"
+	git tag -d "$(git tag)" >/dev/null
 
 	# The newest release takes the made-up version, and keeps its date:
 	# a later one might lie in the future, which rpmlint refuses.
@@ -55,6 +60,7 @@ git clone -q --no-tags . "$clone"
 
 	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
 	mkdir -m 700 "$GNUPGHOME"
+	refuses "a key that gpg does not hold, before it builds" "gpg holds no secret key for TRIANGLE_SIGNING_KEY=ci@release.invalid"
 	echo "+ a throwaway key: $TRIANGLE_SIGNING_KEY"
 	gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$TRIANGLE_SIGNING_KEY>" rsa3072 sign never
 	echo "+ $release_command"
