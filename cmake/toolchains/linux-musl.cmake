@@ -11,10 +11,11 @@
 # Static programs only: musl-dev has no shared C library to link.
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)
 
-# musl's folders go by Debian's multiarch name, with musl for gnu:
-# /usr/include/aarch64-linux-musl, /usr/lib/arm-linux-musleabi.
+# musl's folders go by Debian's multiarch name, with musl for gnu and
+# without a 64-bit MIPS ABI's suffix: /usr/include/aarch64-linux-musl,
+# /usr/lib/arm-linux-musleabi, /usr/lib/mips64el-linux-musl.
 string(REGEX REPLACE "^i[3-6]86-" "i386-" musl_tuple "${TRIANGLE_TARGET}")
-string(REPLACE "-gnu" "-musl" musl_tuple "${musl_tuple}")
+string(REGEX REPLACE "-gnu(abi64)?" "-musl" musl_tuple "${musl_tuple}")
 set(musl_include /usr/include/${musl_tuple})
 set(musl_lib /usr/lib/${musl_tuple})
 if(NOT EXISTS ${musl_lib}/libc.a OR NOT EXISTS ${musl_include}/stdio.h)
