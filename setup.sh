@@ -11,8 +11,8 @@
 #   test     build and run every test, the package's included
 #   lint     the format and lint checks of .ci/lint
 #   bench    bench/run
-#   cross    CI's other builds: Ninja, Clang, Windows under Wine, and six
-#            other Debian architectures under qemu-user
+#   cross    CI's other builds: Ninja, Clang, and every row of
+#            packaging/targets, under qemu-user or Wine
 #   release  packaging/release, CI's checks of what it makes, and
 #            tests/distribution_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}

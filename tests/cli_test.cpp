@@ -786,8 +786,9 @@ std::size_t end_of_numbers(const std::string &text, int read)
 {
 	static const char *const formats[] = {"%n", "%*d%n", "%*d %*d%n"};
 	int end = 0;
-	// NOLINTNEXTLINE(cert-err34-c): the numbers themselves are not kept.
-	std::sscanf(text.c_str(), formats[read], &end);
+	// Only where the numbers end counts, not what they or the count are.
+	// NOLINTNEXTLINE(cert-err34-c)
+	static_cast<void>(std::sscanf(text.c_str(), formats[read], &end));
 	return static_cast<std::size_t>(end);
 }
 

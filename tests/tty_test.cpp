@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -41,7 +42,12 @@ protected:
 		// A terminal in its usual cooked mode: echo, lines, Ctrl-D.
 		pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
 		if (pid_ < 0)
-			throw std::runtime_error("forkpty failed");
+			throw std::runtime_error(
+			    std::string("forkpty failed: ") +
+			    std::strerror(errno) +
+			    ": the terminal tests need a pseudo-terminal "
+			    "device "
+			    "(/dev/ptmx, with /dev/pts mounted)");
 		if (pid_ == 0) {
 			execvp(argv[0], argv.data());
 			_exit(127);
