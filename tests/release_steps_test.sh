@@ -2,10 +2,11 @@
 # CONTRIBUTING.md's release steps as written, in a scratch clone of the
 # checked-out commit without its tags, with a made-up version 9.8.7 and a
 # throwaway key: the refusal of an untagged commit, and of a version whose
-# tag names an older commit; the version set, committed and tagged; each
-# other refusal and its reason (an untracked file, no maintainer, no home
-# page, a key that gpg does not hold); then the set, which builds and
-# tests every target once; and its check against the key.
+# tag names an older commit; the version set, committed and tagged with the
+# key; each other refusal and its reason (an untracked file, no
+# maintainer, no home page, a key that gpg does not hold, a tag signed by
+# another key or by none); then the set, which builds and tests every
+# target once; and its check against the key.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -50,6 +51,12 @@ git clone -q --no-tags . "$clone"
 	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt
 	sed -i "s/^Version: .*/Version:        $version/; s/^\\(\\* .* - \\)[0-9.]*-1\$/\\1$version-1/" \
 		packaging/triangle_validity_by_sides.spec
+	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
+	mkdir -m 700 "$GNUPGHOME"
+	echo "+ step 4, with throwaway keys: $TRIANGLE_SIGNING_KEY, and another@release.invalid"
+	for who in "$TRIANGLE_SIGNING_KEY" another@release.invalid; do
+		gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$who>" rsa3072 sign never
+	done
 	echo "+ $tag_command"
 	bash -c "version=$version; $tag_command"
 	touch "untracked by CI"
@@ -57,12 +64,13 @@ git clone -q --no-tags . "$clone"
 	rm "untracked by CI"
 	TRIANGLE_MAINTAINER="" refuses "no maintainer" "set TRIANGLE_MAINTAINER"
 	TRIANGLE_URL="" refuses "no home page" "set TRIANGLE_URL"
-
-	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
-	mkdir -m 700 "$GNUPGHOME"
-	refuses "a key that gpg does not hold, before it builds" "gpg holds no secret key for TRIANGLE_SIGNING_KEY=ci@release.invalid"
-	echo "+ a throwaway key: $TRIANGLE_SIGNING_KEY"
-	gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$TRIANGLE_SIGNING_KEY>" rsa3072 sign never
+	TRIANGLE_SIGNING_KEY=nobody@release.invalid refuses "a key that gpg does not hold, before it builds" \
+		"gpg holds no secret key for TRIANGLE_SIGNING_KEY=nobody@release.invalid"
+	git tag -f -s -u another@release.invalid -m "Release $version" "v$version" >/dev/null
+	refuses "a tag signed by another key" "is not signed by TRIANGLE_SIGNING_KEY"
+	git tag -f "v$version" >/dev/null
+	refuses "a tag that is not signed" "is not signed by TRIANGLE_SIGNING_KEY"
+	git tag -f -s -u "$TRIANGLE_SIGNING_KEY" -m "Release $version" "v$version" >/dev/null
 	echo "+ $release_command"
 	bash -c "$release_command"
 	echo "+ $check_command"

@@ -9,9 +9,11 @@
 # Windows zip's program with its version resource and its manual as ASCII
 # with CRLF line ends; the source tarball the commit's files; no file
 # naming example.org; SHA256SUMS for every other file.  With PUBLIC_KEY, a
-# file of the releaser's public key, SHA256SUMS.asc and every .rpm's
-# signature are checked against it.  Run from the root of the clone that
-# made the set.
+# file of the releaser's public key: the set's signing-key.asc is that key,
+# the archives' README give its fingerprint, and SHA256SUMS.asc, the
+# tarball's signature and every .rpm's are checked against it; without
+# it, the README say that the set is unsigned.  Run from the root of the
+# clone that made the set.
 #
 #   tests/release_test.sh [PUBLIC_KEY]
 set -euo pipefail
@@ -201,16 +203,18 @@ rpm -qpl --nosignature "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail 
 
 if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
-	files+=(SHA256SUMS.asc signing-key.asc)
+	files+=(SHA256SUMS.asc signing-key.asc "$name.tar.gz.asc")
 	[ "$(fingerprint dist/signing-key.asc)" = "$fingerprint" ] || fail "signing-key.asc is not the key $key"
 	gpg --batch --quiet --import "$key"
 	gpg --batch --trust-model always --verify dist/SHA256SUMS.asc dist/SHA256SUMS
+	# What uscan checks, with the key in debian/upstream/signing-key.asc.
+	gpg --batch --trust-model always --verify "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
 	rpm --dbpath "$work/rpmdb" --import "$key"
 	for rpm in dist/*.rpm; do
 		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep ': digests signatures OK$' >/dev/null ||
 			fail "$rpm: its signature does not check: $(rpm --dbpath "$work/rpmdb" -K "$rpm")"
 	done
-	echo "SHA256SUMS.asc and every .rpm's signature check"
+	echo "SHA256SUMS.asc, the tarball's and every .rpm's signature check"
 fi
 
 echo "+ dist/ holds these files and no others"
