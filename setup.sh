@@ -14,7 +14,7 @@
 #   cross    CI's other builds: Ninja, Clang, and every row of
 #            packaging/targets, under qemu-user or Wine
 #   release  packaging/release, CI's checks of what it makes, and
-#            tests/distribution_test.sh
+#            tests/distribution_test.sh and tests/bullseye_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
@@ -34,7 +34,7 @@ lint="$test clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
-	libgtest-dev debhelper blhc file unzip man-db gnupg"
+	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -47,7 +47,7 @@ lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
-	dh blhc lintian rpmlint file unzip man gpg"
+	dh blhc lintian rpmlint file unzip man gpg debootstrap"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do

@@ -24,7 +24,7 @@ target_compile_options(triangle_hardening INTERFACE
   -fstack-protector-strong -fstack-clash-protection -fPIE)
 if(NOT TRIANGLE_MUSL)
   target_compile_options(triangle_hardening INTERFACE
-    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
+    "$<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=3>")
 endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
   target_compile_options(triangle_hardening INTERFACE -fcf-protection)

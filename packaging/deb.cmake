@@ -29,15 +29,16 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ON
 
 # The changelog: one entry, for this version, that points to CHANGELOG.md.
 # Written only when it changes, so that an unchanged one is not gzipped
-# again.  Its own folder and a target of another name keep every generator
-# from taking the file and the target for one another.
-file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT
-"${deb_name} (${PROJECT_VERSION}) unstable; urgency=medium
+# again; through a variable, since CMake 3.18 takes no "<" in CONTENT.  Its
+# own folder and a target of another name keep every generator from taking
+# the file and the target for one another.
+set(deb_changelog "${deb_name} (${PROJECT_VERSION}) unstable; urgency=medium
 
   * CHANGELOG.md says what each version changed.
 
  -- ${TRIANGLE_MAINTAINER}  ${triangle_release_rfc5322}
 ")
+file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT "@deb_changelog@" @ONLY)
 set(changelog ${deb_files}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND ${GZIP} -9 -n -c ${deb_files}/changelog > ${changelog}

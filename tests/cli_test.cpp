@@ -93,17 +93,34 @@ Outcome run_on_file(const InputFile &file)
 
 // Long input in a test's name: a leading run of one byte as its count,
 // then the start of the rest.
+// TEXT as a C string, with semicolons and brackets escaped too: CMake
+// before 3.19 loses every test listed after a test whose parameter, as
+// GoogleTest prints it, holds one.
+std::string printed(const std::string &text)
+{
+	std::string out;
+	for (char c : testing::PrintToString(text)) {
+		if (c == ';')
+			out += "\\x3B";
+		else if (c == '[')
+			out += "\\x5B";
+		else if (c == ']')
+			out += "\\x5D";
+		else
+			out += c;
+	}
+	return out;
+}
+
 void print_input(const std::string &input, std::ostream *os)
 {
 	std::size_t run = input.find_first_not_of(input.substr(0, 1));
 	run = std::min(run, input.size());
-	if (run >= 16) {
-		*os << run << " x "
-		    << testing::PrintToString(input.substr(0, 1)) << " then ";
-	} else {
+	if (run >= 16)
+		*os << run << " x " << printed(input.substr(0, 1)) << " then ";
+	else
 		run = 0;
-	}
-	*os << testing::PrintToString(input.substr(run, 60));
+	*os << printed(input.substr(run, 60));
 }
 
 struct Case {
