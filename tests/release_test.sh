@@ -205,10 +205,10 @@ if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
 	files+=(SHA256SUMS.asc signing-key.asc "$name.tar.gz.asc")
 	[ "$(fingerprint dist/signing-key.asc)" = "$fingerprint" ] || fail "signing-key.asc is not the key $key"
-	gpg --batch --quiet --import "$key"
-	gpg --batch --trust-model always --verify dist/SHA256SUMS.asc dist/SHA256SUMS
+	gpg --batch --dearmor <"$key" >"$work/key.gpg"
+	gpgv --keyring "$work/key.gpg" dist/SHA256SUMS.asc dist/SHA256SUMS
 	# What uscan checks, with the key in debian/upstream/signing-key.asc.
-	gpg --batch --trust-model always --verify "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
+	gpgv --keyring "$work/key.gpg" "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
 	rpm --dbpath "$work/rpmdb" --import "$key"
 	for rpm in dist/*.rpm; do
 		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep ': digests signatures OK$' >/dev/null ||
