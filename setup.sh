@@ -108,10 +108,19 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
 	exit 0
 fi
 
+# A package named with a hyphen after it must be absent, and apt-get
+# install removes it: wine32, which wine64 recommends, would put a 32-bit
+# loader before Wine that these machines' kernels may not run.
 missing=()
 for package in $(words "${uses[@]}"); do
-	dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep ' installed$' >/dev/null ||
-		missing+=("$package")
+	installed=""
+	if dpkg-query -W -f='${Status}' "${package%-}" 2>/dev/null | grep ' installed$' >/dev/null; then
+		installed=1
+	fi
+	case $package in
+	*-) [ -z "$installed" ] || missing+=("$package") ;;
+	*) [ -n "$installed" ] || missing+=("$package") ;;
+	esac
 done
 ((${#missing[@]})) || exit 0
 
@@ -125,7 +134,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 # Packages of another architecture (musl-dev:arm64) need it added first.
 for package in "${missing[@]}"; do
-	case $package in *:*)
+	case $package in *-) ;; *:*)
 		arch=${package#*:}
 		dpkg --print-foreign-architectures | grep -x "$arch" >/dev/null ||
 			"${as_root[@]}" dpkg --add-architecture "$arch"

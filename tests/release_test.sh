@@ -109,7 +109,7 @@ check_archive() {
 }
 
 # The fingerprint of the key in the file named.
-fingerprint() { gpg --batch --with-colons --import-options show-only --import "$1" | awk -F: '$1 == "fpr" { print $10; exit }'; }
+fingerprint() { gpg --batch --quiet --with-colons --import-options show-only --import "$1" | awk -F: '$1 == "fpr" { print $10; exit }'; }
 if [ -n "$key" ]; then
 	export GNUPGHOME=$work/gnupg
 	mkdir -m 700 "$GNUPGHOME"
