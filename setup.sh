@@ -141,7 +141,11 @@ for package in "${missing[@]}"; do
 		;;
 	esac
 done
-echo "setup.sh: installing ${missing[*]}"
+add=() remove=()
+for package in "${missing[@]}"; do
+	case $package in *-) remove+=("${package%-}") ;; *) add+=("$package") ;; esac
+done
+echo "setup.sh:${add[*]:+ installing ${add[*]}}${remove[*]:+ removing ${remove[*]}}"
 # apt-get, waiting while another apt holds a lock rather than failing:
 # dpkg's with DPkg::Lock::Timeout, the package lists' (which update takes
 # only once it has fetched them) by trying again, for up to ten minutes.
