@@ -71,5 +71,5 @@ cpack -G DEB --config "$copy/build/CPackConfig.cmake" -B "$copy/deb" >/dev/null
 deb=$(echo "$copy/deb"/triangle-validity-by-sides_9.8.7_*.deb)
 [ -f "$deb" ] || fail "no triangle-validity-by-sides_9.8.7_*.deb"
 echo "+ lintian --pedantic $(basename "$deb")"
-lintian --pedantic --fail-on error,warning,pedantic "$deb"
+lintian --allow-root --pedantic --fail-on error,warning,pedantic "$deb"
 echo "version_test: a bump stops until all three agree, then reaches the packages"
