@@ -9,8 +9,8 @@
 #   triangle_release_rfc5322  "Tue, 15 Dec 2026 00:00:00 +0000", Debian's
 #   triangle_summary, triangle_description  the recipe's, for the .deb
 set(changelog_md ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set(spec ${PROJECT_SOURCE_DIR}/packaging/triangle_validity_by_sides.spec)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_md} ${spec})
+set(recipe ${PROJECT_SOURCE_DIR}/packaging/triangle_validity_by_sides.spec)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_md} ${recipe})
 
 file(STRINGS ${changelog_md} heading REGEX "^## " LIMIT_COUNT 1)
 if(NOT heading MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) - (([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))$")
@@ -25,7 +25,7 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     "and its changes at the top, or set project()'s VERSION")
 endif()
 
-file(READ ${spec} text)
+file(READ ${recipe} text)
 string(REGEX MATCH "\nVersion: *([^\n]*)" _ "${text}")
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "packaging/triangle_validity_by_sides.spec: Version is "
