@@ -111,15 +111,15 @@ fi
 # A package named with a hyphen after it must be absent, and apt-get
 # install removes it: wine32, which wine64 recommends, would put a 32-bit
 # loader before Wine that these machines' kernels may not run.
-missing=()
+missing=() add=() remove=()
 for package in $(words "${uses[@]}"); do
 	installed=""
 	if dpkg-query -W -f='${Status}' "${package%-}" 2>/dev/null | grep ' installed$' >/dev/null; then
 		installed=1
 	fi
 	case $package in
-	*-) [ -z "$installed" ] || missing+=("$package") ;;
-	*) [ -n "$installed" ] || missing+=("$package") ;;
+	*-) [ -z "$installed" ] || { missing+=("$package") && remove+=("${package%-}"); } ;;
+	*) [ -n "$installed" ] || { missing+=("$package") && add+=("$package"); } ;;
 	esac
 done
 ((${#missing[@]})) || exit 0
@@ -140,10 +140,6 @@ for package in "${missing[@]}"; do
 			"${as_root[@]}" dpkg --add-architecture "$arch"
 		;;
 	esac
-done
-add=() remove=()
-for package in "${missing[@]}"; do
-	case $package in *-) remove+=("${package%-}") ;; *) add+=("$package") ;; esac
 done
 echo "setup.sh:${add[*]:+ installing ${add[*]}}${remove[*]:+ removing ${remove[*]}}"
 # apt-get, waiting while another apt holds a lock rather than failing:

@@ -18,7 +18,9 @@ if(NOT heading MATCHES "^## ([0-9]+\\.[0-9]+\\.[0-9]+) - (([0-9][0-9][0-9][0-9])
     "not \"## ${PROJECT_VERSION} - YYYY-MM-DD\"")
 endif()
 set(triangle_release_date ${CMAKE_MATCH_2})
-set(release_ymd ${CMAKE_MATCH_3} ${CMAKE_MATCH_4} ${CMAKE_MATCH_5})
+set(release_year ${CMAKE_MATCH_3})
+set(release_month ${CMAKE_MATCH_4})
+set(release_day ${CMAKE_MATCH_5})
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md: the newest release is ${CMAKE_MATCH_1}, but "
     "project() says ${PROJECT_VERSION}: add \"## ${PROJECT_VERSION} - YYYY-MM-DD\" "
@@ -49,20 +51,14 @@ if(entry MATCHES "^\\* ([A-Z][a-z][a-z]) ([A-Z][a-z][a-z]) +([0-9]+) ([0-9]+) .*
   set(entry_version ${CMAKE_MATCH_5})
   list(FIND months ${month} month_index)
   math(EXPR month_number "${month_index} + 1")
-  list(GET release_ymd 0 release_year)
-  list(GET release_ymd 1 release_month)
-  list(GET release_ymd 2 release_day)
   if(entry_version STREQUAL PROJECT_VERSION AND year EQUAL release_year AND
      month_number EQUAL release_month AND day EQUAL release_day)
     set(entry_ok ON)
   endif()
 endif()
 if(NOT entry_ok)
-  list(GET release_ymd 1 release_month)
   math(EXPR month_index "${release_month} - 1")
   list(GET months ${month_index} release_month_name)
-  list(GET release_ymd 0 release_year)
-  list(GET release_ymd 2 release_day)
   message(FATAL_ERROR "packaging/triangle_validity_by_sides.spec: the %changelog "
     "entry is \"${entry}\", but CHANGELOG.md's newest release is ${PROJECT_VERSION} "
     "of ${triangle_release_date}: make it \"* WEEKDAY ${release_month_name} "

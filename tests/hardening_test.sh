@@ -25,19 +25,18 @@ grep -q GNU_RELRO <<<"$headers" || fail "no GNU_RELRO segment"
 case $link in
 static)
 	grep -Eq '^ *Type: +EXEC ' <<<"$headers" || fail "not a plain static program"
-	! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "not static"
 	;;
 static-pie | dynamic)
 	grep -Eq '^ *Type: +DYN ' <<<"$headers" || fail "not a PIE"
 	grep -Eq '\(FLAGS\) +BIND_NOW|\(FLAGS_1\) +Flags:.* NOW' <<<"$headers" || fail "not bound now"
-	if [ "$link" = dynamic ]; then
-		grep -q INTERP <<<"$headers" || fail "not dynamic"
-	else
-		! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "not static"
-	fi
 	;;
 *) fail "LINK is '$link', not dynamic, static or static-pie" ;;
 esac
+if [ "$link" = dynamic ]; then
+	grep -q INTERP <<<"$headers" || fail "not dynamic"
+else
+	! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "not static"
+fi
 
 # The program's compile command, and its object file.
 [ -f "$commands" ] || fail "no $commands"
