@@ -6,7 +6,8 @@
 # key; each other refusal and its reason (an untracked file, no
 # maintainer, no home page, a key that gpg does not hold, a tag signed by
 # another key or by none); then the set, which builds and tests every
-# target once; and its check against the key.
+# target once; and its check against the key, which takes its
+# repositories with apt and dnf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh

@@ -8,12 +8,13 @@
 # requiring nothing, installed into a scratch root and removed; the
 # Windows zip's program with its version resource and its manual as ASCII
 # with CRLF line ends; the source tarball the commit's files; no file
-# naming example.org; SHA256SUMS for every other file.  With PUBLIC_KEY, a
-# file of the releaser's public key: the set's signing-key.asc is that key,
-# the archives' README give its fingerprint, and SHA256SUMS.asc, the
-# tarball's signature and every .rpm's are checked against it; without
-# it, the README say that the set is unsigned.  Run from the root of the
-# clone that made the set.
+# naming example.org; SHA256SUMS for every other file but the
+# repositories'.  With PUBLIC_KEY, a file of the releaser's public key: the
+# set's signing-key.asc is that key, the archives' README give its
+# fingerprint, and SHA256SUMS.asc, the tarball's signature, every .rpm's
+# and the repositories' signed indexes are checked against it; without
+# it, the README say that the set is unsigned, and it has no repository.
+# Run from the root of the clone that made the set.
 #
 #   tests/release_test.sh [PUBLIC_KEY]
 set -euo pipefail
@@ -108,6 +109,55 @@ check_archive() {
 	done < <(cat "$work/unpacked/$folder"/*.md | grep -o '](\([^)]*\))' | sed 's/^](//; s/)$//')
 }
 
+# The SHA-256 of the file named.
+sha256() { sha256sum <"$1" | cut -c1-64; }
+
+# The signed set's repositories: each signed index checks against the key,
+# every file below it has the checksum that the index gives, the package
+# lists name each package with its checksum, and the packages are the
+# set's own, byte for byte.  apt and dnf themselves take them in
+# tests/repository_test.sh.
+check_repositories() {
+	local suite=apt/dists/stable pool=apt/pool/main/t/triangle-validity-by-sides i packages location
+	echo "+ apt/: InRelease and Release.gpg, the package lists, the pool"
+	gpgv --keyring "$work/key.gpg" --output "$work/InRelease" "dist/$suite/InRelease"
+	cmp "$work/InRelease" "dist/$suite/Release" || fail "apt/: InRelease does not sign Release"
+	gpgv --keyring "$work/key.gpg" "dist/$suite/Release.gpg" "dist/$suite/Release"
+	files+=("$suite/InRelease" "$suite/Release" "$suite/Release.gpg")
+	awk '/^SHA256:/ { listed = 1; next } /^[^ ]/ { listed = 0 } listed { print $1 "  " $3 }' \
+		"dist/$suite/Release" >"$work/sums"
+	(cd "dist/$suite" && sha256sum --quiet -c "$work/sums") || fail "apt/: a file does not match Release"
+	for i in "${!debs[@]}"; do
+		packages=$suite/main/binary-${deb_archs[$i]}/Packages
+		files+=("$pool/${debs[$i]}" "$packages" "$packages.gz")
+		cmp "dist/${debs[$i]}" "dist/$pool/${debs[$i]}" || fail "apt/: ${debs[$i]} is not the set's"
+		if ! grep -x "Filename: pool/main/t/triangle-validity-by-sides/${debs[$i]}" "dist/$packages" >/dev/null ||
+			! grep -x "SHA256: $(sha256 "dist/${debs[$i]}")" "dist/$packages" >/dev/null; then
+			fail "apt/: $packages does not name ${debs[$i]} with its SHA-256"
+		fi
+		zcat "dist/$packages.gz" | cmp - "dist/$packages" || fail "apt/: $packages.gz is not $packages"
+	done
+	sed "s|^.*  |$suite/|" "$work/sums" | sort | diff - <(printf '%s\n' "${files[@]}" | grep "^$suite/main/" | sort) ||
+		fail "apt/: Release does not list exactly the package lists"
+
+	echo "+ rpm/: repomd.xml.asc, the metadata, the packages"
+	gpgv --keyring "$work/key.gpg" dist/rpm/repodata/repomd.xml.asc dist/rpm/repodata/repomd.xml
+	files+=(rpm/repodata/repomd.xml rpm/repodata/repomd.xml.asc)
+	# Each file's name starts with its SHA-256, as repomd.xml gives it.
+	while read -r location; do
+		files+=("rpm/$location")
+		[ "$(sha256 "dist/rpm/$location")" = "$(basename "${location%%-*}")" ] ||
+			fail "rpm/: $location does not match its name and repomd.xml"
+	done < <(sed -n 's|^ *<location href="\(repodata/[^"]*\)"/>$|\1|p' dist/rpm/repodata/repomd.xml)
+	for rpm in "${rpms[@]}"; do
+		files+=("rpm/$rpm")
+		cmp "dist/$rpm" "dist/rpm/$rpm" || fail "rpm/: $rpm is not the set's"
+		zcat dist/rpm/repodata/*-primary.xml.gz |
+			grep -F "<checksum type=\"sha256\" pkgid=\"YES\">$(sha256 "dist/$rpm")</checksum>" >/dev/null ||
+			fail "rpm/: primary.xml does not give $rpm's SHA-256"
+	done
+}
+
 # The fingerprint of the key in the file named.
 fingerprint() { gpg --batch --quiet --with-colons --import-options show-only --import "$1" | awk -F: '$1 == "fpr" { print $10; exit }'; }
 if [ -n "$key" ]; then
@@ -121,6 +171,7 @@ echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 (cd dist && sha256sum --quiet -c SHA256SUMS)
 docs=(README.md LICENSE CHANGELOG.md)
 srpm=$name-1.src.rpm
+debs=() deb_archs=() rpms=()
 for target in "${targets[@]}"; do
 	read -r preset _ _ machine deb_arch rpm_arch link class data _ _ _ elf <<<"$target"
 	if [ "$deb_arch" = - ]; then
@@ -130,6 +181,7 @@ for target in "${targets[@]}"; do
 	folder=$name-$machine-linux deb=triangle-validity-by-sides_${version}_$deb_arch.deb
 	rpm=$name-1.$rpm_arch.rpm
 	files+=("$folder.tar.gz" "$deb" "$rpm")
+	debs+=("$deb") deb_archs+=("$deb_arch") rpms+=("$rpm")
 	echo "+ $folder.tar.gz, $deb, $rpm ($preset)"
 	check_archive "$folder.tar.gz" "$folder" "$machine" triangle_validity_by_sides triangle_validity_by_sides.1 "${docs[@]}"
 	check_linux_program "$folder.tar.gz" "$work/unpacked/$folder/triangle_validity_by_sides" \
@@ -215,12 +267,15 @@ if [ -n "$key" ]; then
 			fail "$rpm: its signature does not check: $(rpm --dbpath "$work/rpmdb" -K "$rpm")"
 	done
 	echo "SHA256SUMS.asc, the tarball's and every .rpm's signature check"
+	check_repositories
+elif [ -e dist/apt ] || [ -e dist/rpm ]; then
+	fail "an unsigned set has a repository"
 fi
 
 echo "+ dist/ holds these files and no others"
 listed=$(cd dist && find . -type f | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${files[@]}" | sort) - <<<"$listed" ||
 	fail "dist/ does not hold exactly the release set"
-sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(grep -vx 'SHA256SUMS\(\.asc\)\?' <<<"$listed") ||
-	fail "SHA256SUMS does not list every other file"
+sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(grep -v / <<<"$listed" | grep -vx 'SHA256SUMS\(\.asc\)\?') ||
+	fail "SHA256SUMS does not list every other file but the repositories'"
 echo "release_test: the set holds"
