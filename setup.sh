@@ -113,15 +113,17 @@ fi
 
 # A package named with a hyphen after it must be absent, and apt-get
 # install removes it: wine32, which wine64 recommends, would put a 32-bit
-# loader before Wine that these machines' kernels may not run.
-missing=() add=() remove=()
+# loader before Wine that these machines' kernels may not run.  Each such
+# package goes to every apt-get install, so that none comes in as what
+# another package recommends.
+missing=() add=() remove=() absent=()
 for package in $(words "${uses[@]}"); do
 	installed=""
 	if dpkg-query -W -f='${Status}' "${package%-}" 2>/dev/null | grep ' installed$' >/dev/null; then
 		installed=1
 	fi
 	case $package in
-	*-) [ -z "$installed" ] || { missing+=("$package") && remove+=("${package%-}"); } ;;
+	*-) if [ -n "$installed" ]; then missing+=("$package") remove+=("${package%-}"); else absent+=("$package"); fi ;;
 	*) [ -n "$installed" ] || { missing+=("$package") && add+=("$package"); } ;;
 	esac
 done
@@ -166,4 +168,4 @@ apt_get() {
 	return 1
 }
 apt_get update -qq
-apt_get install -y -qq "${missing[@]}" >/dev/null
+apt_get install -y -qq "${missing[@]}" "${absent[@]}" >/dev/null
