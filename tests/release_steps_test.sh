@@ -6,8 +6,9 @@
 # key; each other refusal and its reason (an untracked file, no
 # maintainer, no home page, a key that gpg does not hold, a tag signed by
 # another key or by none); then the set, which builds and tests every
-# target once; and its check against the key, which takes its
-# repositories with apt and dnf.
+# target; its check against the key, which takes its repositories with apt
+# and dnf; and the same set, byte for byte, from another clone, which
+# builds every target again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -76,4 +77,10 @@ git clone -q --no-tags . "$clone"
 	bash -c "$release_command"
 	echo "+ $check_command"
 	bash -c "$check_command"
+	echo "+ the set again, from another clone of the tag: the same bytes, signatures included"
+	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
+	(cd "$work/again" && packaging/release) >"$work/log" 2>&1 ||
+		{ cat "$work/log"; fail "the release failed in another clone"; }
+	diff -r dist "$work/again/dist" || fail "two clones of v$version made sets that differ, above"
+	echo "release_steps_test: two clones of v$version made the same set"
 )
