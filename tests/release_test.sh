@@ -131,7 +131,7 @@ check_repositories() {
 		packages=$suite/main/binary-${deb_archs[$i]}/Packages
 		files+=("$pool/${debs[$i]}" "$packages" "$packages.gz")
 		cmp "dist/${debs[$i]}" "dist/$pool/${debs[$i]}" || fail "apt/: ${debs[$i]} is not the set's"
-		if ! grep -x "Filename: pool/main/t/triangle-validity-by-sides/${debs[$i]}" "dist/$packages" >/dev/null ||
+		if ! grep -x "Filename: ${pool#apt/}/${debs[$i]}" "dist/$packages" >/dev/null ||
 			! grep -x "SHA256: $(sha256 "dist/${debs[$i]}")" "dist/$packages" >/dev/null; then
 			fail "apt/: $packages does not name ${debs[$i]} with its SHA-256"
 		fi

@@ -99,15 +99,16 @@ site good >/dev/null
 
 # The package lists below the signed indexes: apt's Packages for amd64
 # and dnf's primary.xml, the package's priority and summary changed.
+suite=apt/dists/stable
 changed=$(site changed-list)
-packages=$changed/apt/dists/stable/main/binary-amd64/Packages
+packages=$changed/$suite/main/binary-amd64/Packages
 sed -i 's/^Priority: optional$/Priority: required/' "$packages"
 edit_gzipped "$packages.gz" 's/^Priority: optional$/Priority: required/'
 edit_gzipped "$(echo "$changed"/rpm/repodata/*-primary.xml.gz)" 's|<summary>|<summary>Changed: |'
 
 # The signed indexes themselves: apt's Release, dnf's repomd.xml.
 changed=$(site changed-index)
-sed -i 's/^Label: .*/Label: changed/' "$changed/apt/dists/stable/InRelease" "$changed/apt/dists/stable/Release"
+sed -i 's/^Label: .*/Label: changed/' "$changed/$suite/InRelease" "$changed/$suite/Release"
 sed -i 's|<revision>|<revision>1|' "$changed/rpm/repodata/repomd.xml"
 
 # The x86-64 packages, one byte of each.
@@ -123,10 +124,8 @@ mkdir -m 700 "$GNUPGHOME"
 echo "trust-model always" >"$GNUPGHOME/gpg.conf"
 gpg --batch --quiet --passphrase '' --quick-gen-key "Another <another@repository.invalid>" rsa3072 sign never \
 	2>"$work/gpg.log" || { cat "$work/gpg.log" >&2; fail "gpg made no throwaway key"; }
-gpg --batch --quiet --yes --armor --clearsign --output "$changed/apt/dists/stable/InRelease" \
-	"$changed/apt/dists/stable/Release"
-gpg --batch --quiet --yes --armor --detach-sign --output "$changed/apt/dists/stable/Release.gpg" \
-	"$changed/apt/dists/stable/Release"
+gpg --batch --quiet --yes --armor --clearsign --output "$changed/$suite/InRelease" "$changed/$suite/Release"
+gpg --batch --quiet --yes --armor --detach-sign --output "$changed/$suite/Release.gpg" "$changed/$suite/Release"
 gpg --batch --quiet --yes --armor --detach-sign --output "$changed/rpm/repodata/repomd.xml.asc" \
 	"$changed/rpm/repodata/repomd.xml"
 
