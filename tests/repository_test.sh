@@ -98,12 +98,16 @@ edit_gzipped() {
 site good >/dev/null
 
 # The package lists below the signed indexes: apt's Packages for amd64
-# and dnf's primary.xml, the package's priority and summary changed.
+# and dnf's primary.xml, the package's priority and summary changed.  The
+# Packages files gain a field of 128 hex digits, so that they grow, the
+# gzipped one too: apt checks sizes first, and a change that left the
+# compressed size as it was would be reported as a hash mismatch instead.
 suite=apt/dists/stable
 changed=$(site changed-list)
 packages=$changed/$suite/main/binary-amd64/Packages
-sed -i 's/^Priority: optional$/Priority: required/' "$packages"
-edit_gzipped "$packages.gz" 's/^Priority: optional$/Priority: required/'
+edit="s/^Priority: optional\$/Priority: required\nX-Changed: $(sha512sum <"$packages" | cut -c1-128)/"
+sed -i "$edit" "$packages"
+edit_gzipped "$packages.gz" "$edit"
 edit_gzipped "$(echo "$changed"/rpm/repodata/*-primary.xml.gz)" 's|<summary>|<summary>Changed: |'
 
 # The signed indexes themselves: apt's Release, dnf's repomd.xml.
@@ -165,7 +169,7 @@ signer=$(gpg --batch --with-colons --import-options show-only --import dist/sign
 	awk -F: '$1 == "pub" { print $5; exit }')
 installs apt good
 refuses apt changed-list "a package list changed after signing" \
-	"E: Failed to fetch $apt_url/changed-list/apt/dists/stable/main/binary-amd64/Packages.gz  Hash Sum mismatch"
+	"E: Failed to fetch $apt_url/changed-list/$suite/main/binary-amd64/Packages.gz  File has unexpected size"
 refuses apt changed-index "a signed index changed after signing" \
 	"The following signatures were invalid: BADSIG $signer" \
 	"E: The repository '$apt_url/changed-index/apt stable InRelease' is not signed."
