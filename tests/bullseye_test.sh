@@ -5,8 +5,8 @@
 # debootstrap makes from Debian's mirror.  Every test that plain ctest
 # runs there must pass, the terminal tests at a pseudo-terminal of the
 # chroot's own.  It needs root, for debootstrap and the chroot's mounts,
-# and reaches the mirror.  The tarball is made of the tracked files as
-# they stand in the tree.
+# and reaches the mirror.  The tarball is packaging/source-tarball's, of
+# the tracked files as they stand in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,7 @@ chroot "$root" sh -c 'echo "cmake $(cmake --version | head -n 1 | cut -d" " -f3)
 
 echo "+ the tarball of the tracked files, built and tested in the chroot"
 mkdir "$root/src"
-git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$root/src"
+tar -xzf "$(packaging/source-tarball "$work")" -C "$root/src" --strip-components=1
 # Every test that GoogleTest lists must be one that CTest runs: an old
 # CMake can drop tests that it fails to discover, and say nothing.
 cat >"$root/build.sh" <<'EOF'

@@ -9,7 +9,8 @@
 # that dpkg gives it, by default and with hardening=+all and -all, and
 # blhc --all finds nothing in the +all build; rpmbuild's flags are the
 # program's too, and rpmlint, set as Fedora is, finds no error.  The
-# tarball is made of the tracked files as they stand in the tree.
+# tarball is packaging/source-tarball's, of the tracked files as they
+# stand in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,14 +20,14 @@ fail() {
 }
 [ "$(id -u)" = 0 ] ||
 	fail "run as root: the builds run as nobody, without network, with TMPDIR on a tmpfs"
-version=$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(cmake -P packaging/version.cmake)
 name=triangle_validity_by_sides-$version
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp" "$work/home"
 
-echo "+ $name.tar.gz, from the tracked files"
-git ls-files -z | tar --null -T - --transform "s|^|$name/|" -czf "$work/$name.tar.gz"
+echo "+ packaging/source-tarball: $name.tar.gz"
+packaging/source-tarball "$work" >/dev/null
 
 # Runs the command in folder DIR as nobody, in namespaces of its own: no
 # network, and TMPDIR a 1 GiB tmpfs.  Its output goes to LOG.

@@ -42,20 +42,17 @@ git clone -q --no-tags . "$clone"
 	export TRIANGLE_MAINTAINER="CI <ci@release.invalid>" TRIANGLE_URL=https://release.invalid/triangle_validity_by_sides
 	refuses "a commit that its version's tag does not name" "is not tag v"
 	# As when the version was not raised since the last release.
-	git tag "v$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)" HEAD~1
-	refuses "a version whose tag names an older commit" "raise the version (CONTRIBUTING.md's release steps 1 and 2)"
+	git tag "v$(cmake -P packaging/version.cmake)" HEAD~1
+	refuses "a version whose tag names an older commit" "raise the version (CONTRIBUTING.md's release step 1)"
 	git tag -d "$(git tag)" >/dev/null
 
 	# The newest release takes the made-up version, and keeps its date:
 	# a later one might lie in the future, which rpmlint refuses.
-	echo "+ steps 1 and 2: version $version in CHANGELOG.md, CMakeLists.txt and the RPM recipe"
+	echo "+ step 1: version $version in CHANGELOG.md"
 	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
-	sed -i "s/^project(triangle_validity_by_sides VERSION [0-9.]* /project(triangle_validity_by_sides VERSION $version /" CMakeLists.txt
-	sed -i "s/^Version: .*/Version:        $version/; s/^\\(\\* .* - \\)[0-9.]*-1\$/\\1$version-1/" \
-		packaging/triangle_validity_by_sides.spec
 	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
 	mkdir -m 700 "$GNUPGHOME"
-	echo "+ step 4, with throwaway keys: $TRIANGLE_SIGNING_KEY, and another@release.invalid"
+	echo "+ step 3, with throwaway keys: $TRIANGLE_SIGNING_KEY, and another@release.invalid"
 	for who in "$TRIANGLE_SIGNING_KEY" another@release.invalid; do
 		gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$who>" rsa3072 sign never
 	done

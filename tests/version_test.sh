@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# A version bump, step by step, in a copy of the tracked files: a new
-# version in project() stops the build, with a message that says what to
-# mend, until CHANGELOG.md has its release and the RPM recipe its Version
-# and %changelog entry of that date; then the version and the date reach
-# the manual page, the Debian changelog and the package, which lintian
-# passes.
+# A version bump as CONTRIBUTING.md's release step 1 makes it, in a copy of
+# the tracked files: a new heading at the top of CHANGELOG.md, the next
+# patch version of the current one, and nothing else.  A heading not in
+# the form stops the build, saying what the form is; the bump alone then
+# reaches the program, the manual page, the Debian changelog and package,
+# which lintian passes, and the RPM recipe in the source tarball, which
+# rpmbuild -ts reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,58 +19,53 @@ trap 'rm -rf "$work"' EXIT
 copy=$work/copy
 mkdir "$copy"
 git ls-files -z | xargs -0 cp --parents -t "$copy"
-cmake -S "$copy" -B "$copy/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$copy/build" >/dev/null
-
-# The build stops, and configure's error, its lines joined as CMake
-# wrapped them, is MESSAGE whole.
-stops_with() {
-	local message=$1 got
-	if cmake --build "$copy/build" >"$work/log" 2>&1; then
-		fail "the build went on; it should stop with: $message"
-	fi
-	got=$(awk '/^CMake Error/ { on = 1; next } on && !/^  / { exit } on { sub(/^ +/, ""); printf "%s%s", sep, $0; sep = " " }' "$work/log")
-	[ "$got" = "$message" ] || { cat "$work/log"; fail "configure said: $got; not: $message"; }
-	echo "stops: $got"
-}
-
-echo "+ version 9.8.7 in project() alone"
-sed -i 's/ VERSION [0-9.]* / VERSION 9.8.7 /' "$copy/CMakeLists.txt"
-stops_with "CHANGELOG.md: the newest release is 1.0.0, but project() says 9.8.7: add \"## 9.8.7 - YYYY-MM-DD\" and its changes at the top, or set project()'s VERSION"
+cd "$copy"
+git init -q && git add -A && git -c user.name=CI -c user.email=ci@version.invalid commit -qm copy
+old=$(cmake -P packaging/version.cmake)
+IFS=. read -r major minor patch <<<"$old"
+new=$major.$minor.$((patch + 1)) date=2099-06-30
+cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF >/dev/null
+cmake --build build >/dev/null
+echo "+ at $old; the bump: \"## $new - $date\" at the top of CHANGELOG.md"
 
 echo "+ a heading not in the form"
-sed -i '0,/^## /s/^## /## 9.8.7 (2099-06-30)\n\n- A release that CI makes up.\n\n## /' "$copy/CHANGELOG.md"
-stops_with "CHANGELOG.md: the newest release's heading is \"## 9.8.7 (2099-06-30)\", not \"## 9.8.7 - YYYY-MM-DD\""
+sed -i "0,/^## /s/^## /## $new ($date)\n\n- A release that CI makes up.\n\n## /" CHANGELOG.md
+if cmake --build build >"$work/log" 2>&1; then
+	fail "the build went on with a heading not in the form"
+fi
+# Configure's error, its lines joined as CMake wrapped them.
+got=$(awk '/^CMake Error/ { on = 1; next } on && !/^  / { exit } on { sub(/^ +/, ""); printf "%s%s", sep, $0; sep = " " }' "$work/log")
+expected="CHANGELOG.md: the newest release's heading is \"## $new ($date)\", not \"## X.Y.Z - YYYY-MM-DD\""
+[ "$got" = "$expected" ] || { cat "$work/log"; fail "configure said: $got; not: $expected"; }
+echo "stops: $got"
 
-echo "+ its release in CHANGELOG.md; the RPM recipe at the old version"
-sed -i 's/^## 9.8.7 (2099-06-30)$/## 9.8.7 - 2099-06-30/' "$copy/CHANGELOG.md"
-stops_with "packaging/triangle_validity_by_sides.spec: Version is \"1.0.0\", but project() says 9.8.7"
-
-echo "+ the recipe's Version, its %changelog entry still the old one"
-sed -i 's/^Version: .*/Version:        9.8.7/' "$copy/packaging/triangle_validity_by_sides.spec"
-old_entry=$(grep -A1 '^%changelog$' "$copy/packaging/triangle_validity_by_sides.spec" | tail -n 1)
-stops_with "packaging/triangle_validity_by_sides.spec: the %changelog entry is \"$old_entry\", but CHANGELOG.md's newest release is 9.8.7 of 2099-06-30: make it \"* WEEKDAY Jun 30 2099 NAME - 9.8.7-1\""
-
-echo "+ the entry for 9.8.7, on another day"
-entry="* $(date -u -d 2099-06-29 '+%a %b %d %Y') CI - 9.8.7-1"
-sed -i "s/^\\* .* - 1\\.0\\.0-1\$/$entry/" "$copy/packaging/triangle_validity_by_sides.spec"
-stops_with "packaging/triangle_validity_by_sides.spec: the %changelog entry is \"$entry\", but CHANGELOG.md's newest release is 9.8.7 of 2099-06-30: make it \"* WEEKDAY Jun 30 2099 NAME - 9.8.7-1\""
-
-echo "+ the entry of that date: 9.8.7 reaches the page, the changelog and the .deb"
-sed -i "s/^\\* .* - 9\\.8\\.7-1\$/* $(date -u -d 2099-06-30 '+%a %b %d %Y') CI - 9.8.7-1/" \
-	"$copy/packaging/triangle_validity_by_sides.spec"
-cmake --build "$copy/build" >/dev/null
-zcat "$copy/build/triangle_validity_by_sides.1.gz" | head -n 1 |
-	grep -F ' 2099-06-30 "triangle_validity_by_sides 9.8.7"' ||
+echo "+ the heading in the form: $new reaches the program, the page and the packages"
+sed -i "s/^## $new ($date)\$/## $new - $date/" CHANGELOG.md
+[ "$(git status --porcelain)" = " M CHANGELOG.md" ] || fail "the bump changed more than CHANGELOG.md: $(git status --porcelain)"
+cmake --build build >/dev/null
+grep -ao 'triangle_validity_by_sides [0-9][0-9.]*' build/triangle_validity_by_sides | grep -Fx "triangle_validity_by_sides $new" ||
+	fail "the program does not carry version $new"
+zcat build/triangle_validity_by_sides.1.gz | head -n 1 |
+	grep -F " $date \"triangle_validity_by_sides $new\"" ||
 	fail "the manual page's header lacks the new release's date and version"
-zcat "$copy/build/packaging/changelog.gz" | head -n 1 | grep -Fx 'triangle-validity-by-sides (9.8.7) unstable; urgency=medium' ||
-	fail "the Debian changelog is not for 9.8.7"
+zcat build/packaging/changelog.gz | head -n 1 | grep -Fx "triangle-validity-by-sides ($new) unstable; urgency=medium" ||
+	fail "the Debian changelog is not for $new"
 # The date as date(1) writes it for RFC 5322.
-zcat "$copy/build/packaging/changelog.gz" | grep -F " -- " | grep -F "  $(date -R -u -d 2099-06-30)" ||
-	fail "the Debian changelog's date is not $(date -R -u -d 2099-06-30)"
-cpack -G DEB --config "$copy/build/CPackConfig.cmake" -B "$copy/deb" >/dev/null
-deb=$(echo "$copy/deb"/triangle-validity-by-sides_9.8.7_*.deb)
-[ -f "$deb" ] || fail "no triangle-validity-by-sides_9.8.7_*.deb"
+zcat build/packaging/changelog.gz | grep -F " -- " | grep -F "  $(date -R -u -d $date)" ||
+	fail "the Debian changelog's date is not $(date -R -u -d $date)"
+cpack -G DEB --config build/CPackConfig.cmake -B "$work/deb" >/dev/null
+deb=$(echo "$work/deb/triangle-validity-by-sides_${new}_"*.deb)
+[ -f "$deb" ] || fail "no triangle-validity-by-sides_${new}_*.deb"
 echo "+ lintian --pedantic $(basename "$deb")"
 lintian --allow-root --pedantic --fail-on error,warning,pedantic "$deb"
-echo "version_test: a bump stops until all three agree, then reaches the packages"
+
+tarball=$(packaging/source-tarball "$work")
+[ "$(basename "$tarball")" = "triangle_validity_by_sides-$new.tar.gz" ] || fail "the source tarball is $tarball"
+tar -xzOf "$tarball" "triangle_validity_by_sides-$new/packaging/triangle_validity_by_sides.spec" |
+	grep -x -e "Version: *$new" -e "\\* $(date -u -d $date '+%a %b %d %Y') .* - $new-1" ||
+	fail "the tarball's RPM recipe is not for $new of $date"
+echo "+ rpmbuild -ts $(basename "$tarball")"
+rpmbuild -ts --quiet --define "_topdir $work/rpm" "$tarball" >/dev/null
+[ -f "$work/rpm/SRPMS/triangle_validity_by_sides-$new-1.src.rpm" ] ||
+	fail "rpmbuild -ts made no triangle_validity_by_sides-$new-1.src.rpm from the tarball"
+echo "version_test: the heading alone bumps the version, to the packages"
