@@ -5,6 +5,7 @@
 #include "child.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,32 @@ Outcome run_on_file(const InputFile &file)
 	Child child(wiring);
 	return child.finish();
 }
+
+// While it lives, processes started take a limit on the size of the files
+// they write, and ignore SIGXFSZ, so that a write past it fails with EFBIG.
+class FileSizeLimit {
+public:
+	explicit FileSizeLimit(rlim_t bytes)
+	{
+		if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
+			throw std::runtime_error("cannot get RLIMIT_FSIZE");
+		const rlimit limit{bytes, old_.rlim_max};
+		if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+			throw std::runtime_error("cannot set RLIMIT_FSIZE");
+		old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+	}
+	~FileSizeLimit()
+	{
+		setrlimit(RLIMIT_FSIZE, &old_);
+		std::signal(SIGXFSZ, old_handler_);
+	}
+	FileSizeLimit(const FileSizeLimit &) = delete;
+	FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+	rlimit old_{};
+	void (*old_handler_)(int) = SIG_DFL;
+};
 
 // Long input in a test's name: a leading run of one byte as its count,
 // then the start of the rest.
@@ -368,6 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"3 \x1b]0;owned\x07 5",
              "side 2: not a whole number: '\\033]0;owned\\a'"},
         Case{"3 ab\bc 5", "side 2: not a whole number: 'ab\\bc'"},
+        // The bounds of printable ASCII, shown as they are.
+        Case{"3 !~ 5", "side 2: not a whole number: '!~'"},
         Case{"3 a\x01"
              "b\\c'd\x7f\xc3\xa9 5",
              "side 2: not a whole number: 'a\\001b\\\\c\\'d\\177\\303\\251'"},
@@ -745,6 +775,33 @@ TEST(Streams, ReaderGone)
 	}
 }
 
+// A write that goes through in part and then fails, here at a file size
+// limit, as "ulimit -f" and "trap '' XFSZ" set it: the rest is not dropped
+// unnoticed.  The file has room for the prompt and 10 bytes more, so the
+// verdict, the last write, goes in part.
+TEST(Streams, WriteCutShortByAFileSizeLimit)
+{
+	constexpr std::size_t limit = 4096;
+	const std::size_t held = limit - prompt.size() - 10;
+	InputFile out(std::string(held, 'x'));
+	ASSERT_EQ(lseek(out.fd(), 0, SEEK_END), static_cast<off_t>(held));
+	Child::Wiring wiring;
+	wiring.out = out.fd();
+	std::optional<Child> child;
+	{
+		FileSizeLimit scoped(limit);
+		child.emplace(wiring);
+	}
+	child->write_in("3 4 5\n");
+	Outcome got = child->finish();
+	EXPECT_EQ(got.err, name + "cannot write standard output: " +
+	                       (windows_program() ? "No space left on device"
+	                                          : "File too large") +
+	                       "\n");
+	EXPECT_EQ(got.status, 1);
+	EXPECT_EQ(out.offset(), static_cast<off_t>(limit));
+}
+
 // Random inputs, read both by the program and by the C library's own
 // sscanf("%d %d %d"), which decides what the three sides are.
 std::string random_input(std::mt19937 &rng)
@@ -809,6 +866,35 @@ std::size_t end_of_numbers(const std::string &text, int read)
 	return static_cast<std::size_t>(end);
 }
 
+// How a message quotes the text of a rejected side, written apart from the
+// program's own code: up to white space, at most 32 bytes and then "...",
+// in single quotes, with C escapes for the quote, the backslash and every
+// byte that is not printable ASCII.
+std::string message_quote(std::string_view text)
+{
+	const std::string_view word =
+	    text.substr(0, text.find_first_of(" \t\n\v\f\r"));
+	std::string out = "'";
+	for (char c : word.substr(0, 32)) {
+		const auto byte = static_cast<unsigned char>(c);
+		if (c == '\'' || c == '\\') {
+			out += '\\';
+			out += c;
+		} else if (c == '\a') {
+			out += "\\a";
+		} else if (c == '\b') {
+			out += "\\b";
+		} else if (std::isprint(byte) != 0) { // the C locale's
+			out += c;
+		} else {
+			char octal[5];
+			std::snprintf(octal, sizeof octal, "\\%03o", byte);
+			out += octal;
+		}
+	}
+	return out + (word.size() > 32 ? "...'" : "'");
+}
+
 class Differential : public testing::TestWithParam<unsigned> {};
 
 TEST_P(Differential, AgreesWithTheCLibrarysReading)
@@ -838,13 +924,16 @@ TEST_P(Differential, AgreesWithTheCLibrarysReading)
 			    name + "side " + std::to_string(read + 1) + ": ";
 			std::string rest =
 			    text.substr(end_of_numbers(text, read));
-			if (rest.find_first_not_of(" \t\n\v\f\r") ==
-			    std::string::npos)
+			std::size_t start =
+			    rest.find_first_not_of(" \t\n\v\f\r");
+			if (start == std::string::npos)
 				EXPECT_EQ(got.err, side + "input ended\n");
 			else
-				EXPECT_TRUE(got.err.starts_with(
-				    side + "not a whole number: '"))
-				    << got.err;
+				EXPECT_EQ(
+				    got.err,
+				    side + "not a whole number: " +
+				        message_quote(rest.substr(start)) +
+				        "\n");
 			EXPECT_EQ(got.out, prompt);
 			EXPECT_EQ(got.status, 1);
 		}
