@@ -30,7 +30,7 @@ targets_commands=$(target_column 12)
 
 # Debian packages, one list per use.
 run="g++ cmake make"
-test="$run libgtest-dev groff-base dpkg-dev file lintian"
+test="$run libgtest-dev groff-base dpkg-dev file lintian python3"
 lint="$test clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
@@ -43,7 +43,7 @@ release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
 # GoogleTest is a library, not a command: cmake --preset test says if it is
 # missing.
 run_commands="c++|g++|clang++ cmake make|ninja"
-test_commands="$run_commands"
+test_commands="$run_commands python3"
 test_optional="groff man dpkg-deb readelf lintian"
 lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
