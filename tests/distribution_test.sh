@@ -22,9 +22,14 @@ fail() {
 	fail "run as root: the builds run as nobody, without network, with TMPDIR on a tmpfs"
 version=$(cmake -P packaging/version.cmake)
 name=triangle_validity_by_sides-$version
+# Every command run as nobody runs in here, never in the clone, whose
+# folder may be one that only its owner can enter.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp" "$work/home"
+chown -R nobody:nogroup "$work"
+setpriv --reuid=nobody --regid=nogroup --clear-groups -- test -x "$work" ||
+	fail "nobody cannot enter $work, where the builds run as nobody: set TMPDIR to a folder that every user can enter"
 
 echo "+ packaging/source-tarball: $name.tar.gz"
 packaging/source-tarball "$work" >/dev/null
@@ -123,8 +128,8 @@ check_dynamic "$work/deb/root/usr/bin/triangle_validity_by_sides" "$(basename "$
 [ -f "$work/deb/root/usr/share/man/man1/triangle_validity_by_sides.1.gz" ] ||
 	fail "the .deb has no manual page"
 echo "+ lintian --pedantic $(basename "$deb")"
-setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/home" \
-	lintian --pedantic --fail-on error,warning,pedantic "$deb"
+(cd "$work" && setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/home" \
+	lintian --pedantic --fail-on error,warning,pedantic "$deb")
 # blhc judges a build by Debian's whole set of flags, which +all gives;
 # -all it does not know.  --debian: Debian's GCC makes a PIE by default,
 # so neither dpkg nor the build passes -fPIE.  Neither of these builds runs

@@ -8,7 +8,7 @@
 # another key or by none); then the set, which builds and tests every
 # target; its check against the key, which takes its repositories with apt
 # and dnf; and the same set, byte for byte, from another clone, which
-# builds every target again.
+# builds every target again without testing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -74,9 +74,10 @@ git clone -q --no-tags . "$clone"
 	bash -c "$release_command"
 	echo "+ $check_command"
 	bash -c "$check_command"
-	echo "+ the set again, from another clone of the tag: the same bytes, signatures included"
+	# Untested: the same bytes as the tested set are tested.
+	echo "+ the set again, from another clone of the tag, untested: the same bytes, signatures included"
 	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
-	(cd "$work/again" && packaging/release) >"$work/log" 2>&1 ||
+	(cd "$work/again" && packaging/release --untested) >"$work/log" 2>&1 ||
 		{ cat "$work/log"; fail "the release failed in another clone"; }
 	diff -r dist "$work/again/dist" || fail "two clones of v$version made sets that differ, above"
 	echo "release_steps_test: two clones of v$version made the same set"
