@@ -19,6 +19,8 @@
 #   tests/release_test.sh [PUBLIC_KEY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tests/documented_command.sh
+. tests/documented_command.sh
 key=${1:+$(realpath "$1")}
 
 fail() {
@@ -33,7 +35,7 @@ trap 'rm -rf "$work"' EXIT
 targets=()
 while read -r line; do targets+=("$line"); done < <(awk '!/^#/ && NF' packaging/targets)
 
-version=$(sed -n 's/^project(triangle_validity_by_sides VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+version=$(cmake -P packaging/version.cmake)
 name=triangle_validity_by_sides-$version
 files=()
 
@@ -95,6 +97,9 @@ check_archive() {
 	check_no_placeholder "$work/unpacked" "$archive"
 	! grep -q setup.sh "$work/unpacked/$folder/README.md" || fail "$archive: its README builds from source"
 	grep -q "^| $machine |" "$work/unpacked/$folder/README.md" || fail "$archive: its README does not name $machine"
+	grep -Fx -f <(documented_command README.md install) "$work/unpacked/$folder/README.md" |
+		cmp -s - <(documented_command README.md install) ||
+		fail "$archive: its README does not give README.md's install lines"
 	if [ -n "$key" ]; then
 		grep -F "\`$fingerprint\`" "$work/unpacked/$folder/README.md" >/dev/null ||
 			fail "$archive: its README does not give the key's fingerprint, $fingerprint"
@@ -246,11 +251,13 @@ fi
 [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$folder.zip: the manual page's lines do not end in CRLF"
 ! grep -q -- $'[a-z]-\r$' "$text" || fail "$folder.zip: the manual page hyphenates"
 
-echo "+ $name.tar.gz: the commit's files; $srpm"
+echo "+ $name.tar.gz: the commit's files and the RPM recipe; $srpm"
 files+=("$name.tar.gz" "$srpm" SHA256SUMS)
-diff <(git ls-tree -r --name-only HEAD | sed "s|^|$name/|") \
-	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$') ||
-	fail "$name.tar.gz does not hold exactly the commit's files"
+diff <({ git ls-tree -r --name-only HEAD && echo packaging/triangle_validity_by_sides.spec; } | sed "s|^|$name/|" | sort) \
+	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$' | sort) ||
+	fail "$name.tar.gz does not hold exactly the commit's files and the RPM recipe"
+tar -xzOf "dist/$name.tar.gz" "$name/packaging/triangle_validity_by_sides.spec" | grep -x "Version: *$version" >/dev/null ||
+	fail "$name.tar.gz's RPM recipe is not for $version"
 rpm -qpl --nosignature "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail "$srpm does not hold $name.tar.gz"
 
 if [ -n "$key" ]; then
@@ -259,6 +266,14 @@ if [ -n "$key" ]; then
 	[ "$(fingerprint dist/signing-key.asc)" = "$fingerprint" ] || fail "signing-key.asc is not the key $key"
 	gpg --batch --dearmor <"$key" >"$work/key.gpg"
 	gpgv --keyring "$work/key.gpg" dist/SHA256SUMS.asc dist/SHA256SUMS
+	# README.md's lines as a user runs them, with a keyring of their own:
+	# gpg's warning that no trusted key certifies this one, and status 0.
+	mkdir -m 700 "$work/gnupg"
+	(cd dist && GNUPGHOME=$work/gnupg bash -c "$(documented_command ../README.md verify)") >"$work/verify.log" 2>&1 ||
+		{ cat "$work/verify.log"; fail "README.md's lines to check the set fail"; }
+	for said in "Good signature from" "WARNING: This key is not certified with a trusted signature!"; do
+		grep -F "$said" "$work/verify.log" >/dev/null || { cat "$work/verify.log"; fail "gpg --verify did not say: $said"; }
+	done
 	# What uscan checks, with the key in debian/upstream/signing-key.asc.
 	gpgv --keyring "$work/key.gpg" "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
 	rpm --dbpath "$work/rpmdb" --import "$key"

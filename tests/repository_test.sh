@@ -2,11 +2,13 @@
 # Takes the repositories of the signed set in dist/ as a user would: serves
 # them over HTTP on 127.0.0.1, then runs README.md's apt lines and its dnf
 # lines, each on a throwaway copy of this machine with no other package
-# source, whose apt and dnf answer yes at every prompt.  Each installs the
-# package and runs the program.  Each refuses, saying why, a repository
-# whose signed index or whose package list was changed after signing, a
-# package that is not the one its list names, and a repository signed
-# with another key; and installs nothing then.  Run as root (each machine
+# source, whose apt and dnf answer yes at every prompt, and whose dnf.conf
+# says to skip a repository that fails.  Each installs the package, asking
+# nothing of its key, and runs the program.  Each refuses, saying why, a
+# repository whose signed index or whose package list was changed after
+# signing, a package that is not the one its list names, and a repository
+# signed with another key; and installs nothing then.  dnf makecache and
+# dnf upgrade fail too on a changed signed index.  Run as root (each machine
 # is an overlay of / in a mount namespace of its own) from the root of the
 # clone that made the set.
 #
@@ -15,6 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
 . tests/documented_command.sh
+# shellcheck source=tests/throwaway_machine.sh
+. tests/throwaway_machine.sh
 
 fail() {
 	echo "repository_test: $*" >&2
@@ -54,31 +58,27 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || fail "the HTTP server did not say its port in 10 s"
 
-# Runs SCRIPT as root on the machine NAME, a throwaway copy of this one:
-# an overlay of / in a mount namespace of its own, with no package source
-# of its own, in a folder holding the set's signing-key.asc, with home the
-# address of the site SITE.  Its output goes to $work/out.
+# Runs SCRIPT as root on the machine NAME, a throwaway copy of this one
+# with no package source of its own and no /etc/yum.repos.d, as Debian's
+# dnf leaves it, in a folder holding the set's signing-key.asc, with home
+# the address of the site SITE.  apt and dnf answer yes at every prompt;
+# dnf keeps its global skip_if_unavailable=True, which the repository's
+# own setting must override.  Its output goes to $work/out.
 #   on_machine NAME SITE SCRIPT
+# A machine of a NAME used before goes on as that one left it.
 on_machine() {
-	local root=$work/machines/$1
-	shift
-	mkdir -p "$root/upper" "$root/work" "$root/merged"
-	# shellcheck disable=SC2016 # expanded by the namespace's own bash
-	unshare --mount --propagation private bash -euc '
-		root=$1 key=$2 home=$3 script=$4
-		mount -t overlay overlay -o "lowerdir=/,upperdir=$root/upper,workdir=$root/work" "$root/merged"
-		mount -t proc proc "$root/merged/proc"
-		mount --rbind /dev "$root/merged/dev"
-		mount -t tmpfs tmpfs "$root/merged/tmp"
-		rm -rf "$root/merged/etc/apt/sources.list" "$root/merged/etc/apt/sources.list.d"/* \
-			"$root/merged/etc/yum.repos.d"/* "$root/merged/home/user"
-		mkdir -p "$root/merged/home/user" "$root/merged/etc/yum.repos.d"
-		echo "APT::Get::Assume-Yes \"true\";" >"$root/merged/etc/apt/apt.conf.d/99yes"
-		echo assumeyes=True >>"$root/merged/etc/dnf/dnf.conf"
-		cp "$key" "$root/merged/home/user/signing-key.asc"
-		chroot "$root/merged" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-			HOME=/root LC_ALL=C.UTF-8 home="$home" /bin/bash -c "cd /home/user && $script"
-	' _ "$root" dist/signing-key.asc "http://127.0.0.1:$port/$1" "$2" >"$work/out" 2>&1 </dev/null
+	local root=$work/machines/$1 setup=""
+	if [ ! -d "$root" ]; then
+		mkdir -p "$root/upper/home/user"
+		cp dist/signing-key.asc "$root/upper/home/user/"
+		setup="rm -rf /etc/apt/sources.list /etc/apt/sources.list.d/* /etc/yum.repos.d
+		echo 'APT::Get::Assume-Yes \"true\";' >/etc/apt/apt.conf.d/99yes
+		printf '%s\\n' assumeyes=True skip_if_unavailable=True >>/etc/dnf/dnf.conf"
+	fi
+	on_throwaway_machine "$root" "$setup
+		cd /home/user
+		home=http://127.0.0.1:$port/$2
+		$3" >"$work/out" 2>&1 </dev/null
 }
 
 # A byte of FILE, the last, changed.
@@ -141,6 +141,8 @@ installs() {
 		{ cat "$work/out"; fail "$1 did not install the program from the repository"; }
 	[ "$(cat "$work/machines/$1-$2/upper/home/user/answer")" = "$yes_out" ] ||
 		fail "$1 installed a program that does not answer 3 4 5 with \"$yes_out\""
+	# The key taken before, a prompt would have nothing to ask.
+	! grep -F "Importing GPG key" "$work/out" || fail "$1 asked to import the key"
 }
 
 # README.md's lines for MANAGER, on the site SITE, fail, writing each
@@ -190,4 +192,15 @@ refuses dnf changed-package "a package that is not the one its list names" \
 	"Error: Error downloading packages:"
 refuses dnf other-key "a repository signed with another key" \
 	"$metadata: repomd.xml GPG signature verification error: Bad GPG signature"
+# Later runs on the machine that refused it, as a script or a timer runs
+# them, fail too, whatever dnf.conf's skip_if_unavailable says.
+for command in "dnf makecache" "dnf upgrade"; do
+	echo "+ $command fails on a signed index changed after signing"
+	if on_machine dnf-changed-index changed-index "$command"; then
+		cat "$work/out"
+		fail "$command took a signed index changed after signing"
+	fi
+	grep -F -- "$metadata: repomd.xml GPG signature verification error: Bad GPG signature" "$work/out" ||
+		{ cat "$work/out"; fail "$command failed without saying why"; }
+done
 echo "repository_test: apt and dnf install from the repositories, and refuse them changed"
