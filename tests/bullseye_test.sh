@@ -2,9 +2,9 @@
 # The source tarball built and tested with plain CMake on Debian 11, the
 # oldest maintained release that this project builds on, with its own
 # tools: CMake 3.18, GCC 10 and GoogleTest 1.10, in a chroot that
-# debootstrap makes from Debian's mirror.  Every test that plain ctest
-# runs there must pass, the terminal tests at a pseudo-terminal of the
-# chroot's own.  It needs root, for debootstrap and the chroot's mounts,
+# debootstrap makes from Debian's mirror: DEBIAN_MIRROR, or else the one
+# this machine's apt uses.  Every test that plain ctest runs there must
+# pass, the terminal tests at a pseudo-terminal of the chroot's own.  It needs root, for debootstrap and the chroot's mounts,
 # and reaches the mirror.  The tarball is packaging/source-tarball's, of
 # the tracked files as they stand in the tree.
 set -euo pipefail
@@ -15,7 +15,14 @@ fail() {
 	exit 1
 }
 [ "$(id -u)" = 0 ] || fail "run as root: debootstrap and the chroot's mounts need it"
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+# The mirror is DEBIAN_MIRROR, or else the one this machine's apt takes
+# its own Debian release from, so that a local mirror or proxy serves.
+# shellcheck source=/dev/null
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+# shellcheck disable=SC2016 # apt-get expands them
+mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(CODENAME)' 2>/dev/null |
+	awk -v codename="$codename" '$2 == "Debian" && $3 == codename { print $1; exit }')}
+[ -n "$mirror" ] || fail "no Debian mirror among apt's sources here: set DEBIAN_MIRROR to one"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root

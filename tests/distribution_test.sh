@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Builds, tests and packages the source tarball as Debian and an RPM
-# distribution would, with nothing overridden: dpkg-buildpackage with a
-# debian/ whose rules are plain dh, and rpmbuild -ta with the tarball's own
-# RPM recipe.  Each build runs as nobody, without network, with TMPDIR on a
+# distribution would, with nothing overridden: dpkg-buildpackage with the
+# debian/control, debian/rules and debian/tests/control that
+# CONTRIBUTING.md gives, and rpmbuild -ta with the tarball's own RPM
+# recipe.  Each build runs as nobody, without network, with TMPDIR on a
 # 1 GiB tmpfs, so it needs root to set that up.  Then: each package holds
 # the dynamic program and its manual page; the .deb depends on libc6 and
-# lintian --pedantic finds nothing; the program gets exactly the flags
-# that dpkg gives it, by default and with hardening=+all and -all, and
-# blhc --all finds nothing in the +all build; rpmbuild's flags are the
+# lintian --pedantic finds nothing but the info tag CONTRIBUTING.md
+# expects; the program gets exactly the flags that dpkg gives it, by
+# default and with hardening=+all and -all, and blhc --all --debian finds
+# nothing in the +all build; the last two builds are nocheck, profile and
+# option, and build no test, their .debs holding the same files; the
+# autopkgtest passes against the .deb installed; rpmbuild's flags are the
 # program's too, and rpmlint, set as Fedora is, finds no error.  The
 # tarball is packaging/source-tarball's, of the tracked files as they
 # stand in the tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=tests/documented_command.sh
+. tests/documented_command.sh
+# shellcheck source=tests/throwaway_machine.sh
+. tests/throwaway_machine.sh
 
 fail() {
 	echo "distribution_test: $*" >&2
@@ -62,23 +70,7 @@ mkdir -p "$src"
 tar -xzf "$work/$name.tar.gz" -C "$src" --strip-components=1
 mkdir -p "$src/debian/source"
 echo '3.0 (quilt)' >"$src/debian/source/format"
-cat >"$src/debian/control" <<'EOF'
-Source: triangle-validity-by-sides
-Section: utils
-Priority: optional
-Maintainer: A Packager <packager@debian.org>
-Build-Depends: debhelper-compat (= 13), cmake, libgtest-dev, groff-base
-Standards-Version: 4.6.2
-Rules-Requires-Root: no
-
-Package: triangle-validity-by-sides
-Architecture: any
-Depends: ${shlibs:Depends}, ${misc:Depends}
-Description: tell whether three side lengths can form a triangle
- triangle_validity_by_sides asks for three side lengths, reads them from
- standard input as whole numbers, and says whether they satisfy the
- triangle inequality.
-EOF
+documented_block CONTRIBUTING.md "debian/control file" >"$src/debian/control"
 # Two entries: lintian asks a first upload to close its ITP bug.  Dated by
 # the release, since their date becomes every file's.
 released=$(sed -n 's/^## [0-9.]* - //p' CHANGELOG.md | head -n 1)
@@ -101,43 +93,76 @@ EOF
 		'Copyright: 2026 The triangle_validity_by_sides authors' 'License: Expat'
 	sed -n '/^Permission is hereby granted/,$p' "$src/LICENSE" | sed 's/^$/./; s/^/ /'
 } >"$src/debian/copyright"
-printf '%s\n' '#!/usr/bin/make -f' '%:' '	dh $@ --buildsystem=cmake' >"$src/debian/rules"
+documented_block CONTRIBUTING.md "debian/rules file" >"$src/debian/rules"
 chmod 755 "$src/debian/rules"
+mkdir "$src/debian/tests"
+documented_block CONTRIBUTING.md "debian/tests/control file" >"$src/debian/tests/control"
 
-# dpkg-buildpackage with DEB_BUILD_MAINT_OPTIONS=OPTIONS and
-# DEB_BUILD_OPTIONS=BUILD_OPTIONS, its log in LOG; then the program's
-# compile and link lines hold dpkg's flags for those options and, of the
-# project's, only what plain CMake adds.  dh passes CPPFLAGS in CXXFLAGS,
-# since CMake reads no CPPFLAGS.
+# dpkg-buildpackage with DEB_BUILD_MAINT_OPTIONS=OPTIONS, and with or
+# without NOCHECK, both the build profile and the build option; its log in
+# LOG.  Then the program's compile and link lines hold dpkg's flags for
+# those options and, of the project's, only what plain CMake adds (dh
+# passes CPPFLAGS in CXXFLAGS, since CMake reads no CPPFLAGS); with
+# nocheck no test is built or run, and the .deb holds the files of the
+# first build's.
 deb_build() {
-	local options=$1 build_options=$2 log=$3
-	echo "+ DEB_BUILD_MAINT_OPTIONS=$options DEB_BUILD_OPTIONS=$build_options dpkg-buildpackage -us -uc -b"
-	isolated "$src" "$log" env DEB_BUILD_MAINT_OPTIONS="$options" DEB_BUILD_OPTIONS="$build_options" \
-		dpkg-buildpackage -us -uc -b
+	local options=$1 nocheck=$2 log=$3
+	echo "+ DEB_BUILD_MAINT_OPTIONS=$options DEB_BUILD_PROFILES=$nocheck DEB_BUILD_OPTIONS=$nocheck dpkg-buildpackage -us -uc -b"
+	isolated "$src" "$log" env DEB_BUILD_MAINT_OPTIONS="$options" DEB_BUILD_PROFILES="$nocheck" \
+		DEB_BUILD_OPTIONS="$nocheck" dpkg-buildpackage -us -uc -b
 	flags() { (cd "$src" && DEB_BUILD_MAINT_OPTIONS=$options dpkg-buildflags --get "$1"); }
 	bash tests/build_flags_test.sh "$log" "$(flags CXXFLAGS) $(flags CPPFLAGS)" "$(flags LDFLAGS)"
+	deb=$(echo "$work/deb/triangle-validity-by-sides_$version-2_"*.deb)
+	[ -f "$deb" ] || fail "dpkg-buildpackage made no .deb"
+	dpkg-deb -c "$deb" | awk '{ print $NF }' >"$log.files"
+	[ -n "$nocheck" ] || return 0
+	! grep -E 'cli_test|unix_test|ctest|tests passed' "$log" ||
+		fail "with nocheck, the build built or ran the tests: the lines above are from $log"
+	diff "$work/deb/build.log.files" "$log.files" || fail "with nocheck, the .deb holds other files"
+	echo "nocheck: no test built or run, and the .deb holds the same files"
 }
 
 deb_build "" "" "$work/deb/build.log"
 grep -E '^ *[0-9]+% tests passed|^[0-9]+/[0-9]+ Test' "$work/deb/build.log" | tail -n 1
-deb=$(echo "$work/deb/triangle-validity-by-sides_$version-2_"*.deb)
-[ -f "$deb" ] || fail "dpkg-buildpackage made no .deb"
 dpkg-deb -f "$deb" Depends | grep 'libc6' >/dev/null || fail "the .deb does not depend on libc6"
 dpkg-deb -x "$deb" "$work/deb/root"
 check_dynamic "$work/deb/root/usr/bin/triangle_validity_by_sides" "$(basename "$deb")"
 [ -f "$work/deb/root/usr/share/man/man1/triangle_validity_by_sides.1.gz" ] ||
 	fail "the .deb has no manual page"
-echo "+ lintian --pedantic $(basename "$deb")"
+cp "$deb" "$work/checked.deb"
+echo "+ lintian --pedantic --display-info $(basename "$deb")"
 (cd "$work" && setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/home" \
-	lintian --pedantic --fail-on error,warning,pedantic "$deb")
+	lintian --pedantic --display-info --fail-on error,warning,pedantic "$deb") | tee "$work/lintian.log"
+info=$(sed -n 's/^I: [^ ]* \([^ ]*\).*/\1/p' "$work/lintian.log" | sort -u | tr '\n' ' ')
+[ "$info" = "hardening-no-bindnow hardening-no-fortify-functions " ] ||
+	fail "lintian's info tags are $info, not the two that CONTRIBUTING.md says to expect"
 # blhc judges a build by Debian's whole set of flags, which +all gives;
 # -all it does not know.  --debian: Debian's GCC makes a PIE by default,
-# so neither dpkg nor the build passes -fPIE.  Neither of these builds runs
-# the tests again.
+# so neither dpkg nor the build passes -fPIE.  These builds are nocheck.
 deb_build hardening=+all nocheck "$work/deb/build-all.log"
 echo "+ blhc --all --debian"
 blhc --all --debian "$work/deb/build-all.log"
 deb_build hardening=-all nocheck "$work/deb/build-none.log"
+
+# The autopkgtest of debian/tests/control, against the first build's .deb
+# installed on a throwaway copy of this machine, from a fresh copy of the
+# source, as nobody, as autopkgtest runs a test that needs no root.
+echo "+ autopkgtest: debian/tests/control's Test-Command, with the .deb installed"
+machine=$work/machine
+mkdir -p "$machine/upper/srv"
+tar -xzf "$work/$name.tar.gz" -C "$machine/upper/srv"
+cp -a "$src/debian" "$machine/upper/srv/$name/"
+cp "$work/checked.deb" "$machine/upper/srv/"
+sed -n 's/^Test-Command: //p' "$src/debian/tests/control" >"$machine/upper/srv/test-command"
+on_throwaway_machine "$machine" "
+	dpkg -i /srv/checked.deb >/dev/null
+	chown -R nobody:nogroup /srv
+	cd /srv/$name
+	setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME=/tmp \
+		sh -ec 'AUTOPKGTEST_TMP=\$(mktemp -d) && export AUTOPKGTEST_TMP && sh -e /srv/test-command'" \
+	>"$work/autopkgtest.log" 2>&1 ||
+	{ tail -n 60 "$work/autopkgtest.log"; fail "the autopkgtest failed; its log's end is above"; }
+grep -E '^ *[0-9]+% tests passed' "$work/autopkgtest.log"
 
 echo "+ RPM: rpmbuild -ta $name.tar.gz"
 mkdir "$work/rpm"
