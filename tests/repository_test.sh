@@ -19,6 +19,8 @@ cd "$(dirname "$0")/.."
 . tests/documented_command.sh
 # shellcheck source=tests/throwaway_machine.sh
 . tests/throwaway_machine.sh
+# shellcheck source=tests/local_server.sh
+. tests/local_server.sh
 
 fail() {
 	echo "repository_test: $*" >&2
@@ -47,16 +49,7 @@ site() {
 	printf '%s\n' "$work/site/$1"
 }
 
-# Serves $work/site on 127.0.0.1, at the port the system picks.
-python3 -u -m http.server --bind 127.0.0.1 --directory "$work/site" 0 >"$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-	port=$(sed -n 's/^Serving HTTP on 127\.0\.0\.1 port \([0-9]*\) .*/\1/p' "$work/server.log")
-	[ -z "$port" ] || break
-	kill -0 "$server" 2>/dev/null || { cat "$work/server.log" >&2; fail "the HTTP server did not start"; }
-	sleep 0.1
-done
-[ -n "$port" ] || fail "the HTTP server did not say its port in 10 s"
+serve "$work/site" "$work/server.log" || fail "cannot serve the sites"
 
 # Runs SCRIPT as root on the machine NAME, a throwaway copy of this one
 # with no package source of its own and no /etc/yum.repos.d, as Debian's
