@@ -14,7 +14,7 @@
 #   cross    CI's other builds: Ninja, Clang, and every row of
 #            packaging/targets, under qemu-user or Wine
 #   release  packaging/release, CI's checks of what it makes (its
-#            repositories taken by apt and dnf included), and
+#            repositories taken by apt and dnf, its tarball by uscan), and
 #            tests/distribution_test.sh and tests/bullseye_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
@@ -36,7 +36,7 @@ bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
 	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap apt-utils
-	createrepo-c dnf python3"
+	createrepo-c dnf python3 devscripts"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -50,7 +50,7 @@ bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
 	dh blhc lintian rpmlint file unzip man gpg debootstrap apt-ftparchive
-	createrepo_c dnf python3"
+	createrepo_c dnf python3 uscan"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do

@@ -268,8 +268,8 @@ if [ -n "$key" ]; then
 	gpgv --keyring "$work/key.gpg" dist/SHA256SUMS.asc dist/SHA256SUMS
 	# README.md's lines as a user runs them, with a keyring of their own:
 	# gpg's warning that no trusted key certifies this one, and status 0.
-	mkdir -m 700 "$work/gnupg"
-	(cd dist && GNUPGHOME=$work/gnupg bash -c "$(documented_command ../README.md verify)") >"$work/verify.log" 2>&1 ||
+	mkdir -m 700 "$work/user-gnupg"
+	(cd dist && GNUPGHOME=$work/user-gnupg bash -c "$(documented_command ../README.md verify)") >"$work/verify.log" 2>&1 ||
 		{ cat "$work/verify.log"; fail "README.md's lines to check the set fail"; }
 	for said in "Good signature from" "WARNING: This key is not certified with a trusted signature!"; do
 		grep -F "$said" "$work/verify.log" >/dev/null || { cat "$work/verify.log"; fail "gpg --verify did not say: $said"; }

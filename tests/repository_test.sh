@@ -2,9 +2,9 @@
 # Takes the repositories of the signed set in dist/ as a user would: serves
 # them over HTTP on 127.0.0.1, then runs README.md's apt lines and its dnf
 # lines, each on a throwaway copy of this machine with no other package
-# source, whose apt and dnf answer yes at every prompt, and whose dnf.conf
-# says to skip a repository that fails.  Each installs the package, asking
-# nothing of its key, and runs the program.  Each refuses, saying why, a
+# source, no terminal, an apt that answers yes at every prompt, and a
+# dnf.conf that says to skip a repository that fails.  Each installs the
+# package, dnf with no prompt at all, and runs the program.  Each refuses, saying why, a
 # repository whose signed index or whose package list was changed after
 # signing, a package that is not the one its list names, and a repository
 # signed with another key; and installs nothing then.  dnf makecache and
@@ -54,9 +54,11 @@ serve "$work/site" "$work/server.log" || fail "cannot serve the sites"
 # Runs SCRIPT as root on the machine NAME, a throwaway copy of this one
 # with no package source of its own and no /etc/yum.repos.d, as Debian's
 # dnf leaves it, in a folder holding the set's signing-key.asc, with home
-# the address of the site SITE.  apt and dnf answer yes at every prompt;
-# dnf keeps its global skip_if_unavailable=True, which the repository's
-# own setting must override.  Its output goes to $work/out.
+# the address of the site SITE, and no terminal.  apt answers yes at every
+# prompt, and README.md's apt lines leave that to the user; dnf answers
+# none, so that README.md's dnf lines must ask nothing.  dnf keeps its
+# global skip_if_unavailable=True, which the repository's own setting must
+# override.  Its output goes to $work/out.
 #   on_machine NAME SITE SCRIPT
 # A machine of a NAME used before goes on as that one left it.
 on_machine() {
@@ -66,7 +68,7 @@ on_machine() {
 		cp dist/signing-key.asc "$root/upper/home/user/"
 		setup="rm -rf /etc/apt/sources.list /etc/apt/sources.list.d/* /etc/yum.repos.d
 		echo 'APT::Get::Assume-Yes \"true\";' >/etc/apt/apt.conf.d/99yes
-		printf '%s\\n' assumeyes=True skip_if_unavailable=True >>/etc/dnf/dnf.conf"
+		echo skip_if_unavailable=True >>/etc/dnf/dnf.conf"
 	fi
 	on_throwaway_machine "$root" "$setup
 		cd /home/user
@@ -134,8 +136,6 @@ installs() {
 		{ cat "$work/out"; fail "$1 did not install the program from the repository"; }
 	[ "$(cat "$work/machines/$1-$2/upper/home/user/answer")" = "$yes_out" ] ||
 		fail "$1 installed a program that does not answer 3 4 5 with \"$yes_out\""
-	# The key taken before, a prompt would have nothing to ask.
-	! grep -F "Importing GPG key" "$work/out" || fail "$1 asked to import the key"
 }
 
 # README.md's lines for MANAGER, on the site SITE, fail, writing each

@@ -45,7 +45,7 @@ package() {
 	mkdir -p "$dir/debian/upstream"
 	cp dist/signing-key.asc "$dir/debian/upstream/"
 	documented_block CONTRIBUTING.md "debian/watch file" |
-		sed "s|https://HOME/PAGE/OF/RELEASES|http://127.0.0.1:$port/$1|" >"$dir/debian/watch"
+		sed "s|https://HOME/PAGE/OF/RELEASES/|http://127.0.0.1:$port/$1/|" >"$dir/debian/watch"
 	cat >"$dir/debian/changelog" <<EOF
 triangle-validity-by-sides ($version-1) unstable; urgency=medium
 
