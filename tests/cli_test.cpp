@@ -794,8 +794,9 @@ TEST(Streams, WriteCutShortByAFileSizeLimit)
 	}
 	child->write_in("3 4 5\n");
 	Outcome got = child->finish();
+	// Under Wine, the C runtime's words for it.
 	EXPECT_EQ(got.err, name + "cannot write standard output: " +
-	                       (windows_program() ? "No space left on device"
+	                       (windows_program() ? "Invalid argument"
 	                                          : "File too large") +
 	                       "\n");
 	EXPECT_EQ(got.status, 1);

@@ -202,7 +202,6 @@ for target in "${targets[@]}"; do
 	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
-	lintian --allow-root --pedantic --fail-on error,warning,pedantic "dist/$deb"
 	echo "lintian --pedantic $deb: no error, warning or pedantic tag"
 
 	rm -rf "$work/rpm" && mkdir "$work/rpm"
@@ -227,6 +226,10 @@ for target in "${targets[@]}"; do
 	[ -z "$(find "$work/rpm" -path "$work/rpm/db" -prune -o -type f -print)" ] ||
 		fail "$rpm: rpm -e left files behind"
 done
+
+# Every .deb in one run: most of lintian's time is its start.
+echo "+ lintian --pedantic, every .deb"
+lintian --allow-root --pedantic --fail-on error,warning,pedantic "${debs[@]/#/dist/}"
 
 read -r preset _ _ machine _ _ _ class _ _ _ _ elf <<<"$windows"
 folder=$name-$machine-windows
