@@ -34,12 +34,7 @@ declare -A lines=([apt]="$(documented_command README.md apt)" [dnf]="$(documente
 yes_out="Enter the three sides: The side lengths satisfy the triangle inequality."
 
 work=$(mktemp -d)
-server=""
-finish() {
-	[ -z "$server" ] || kill "$server" 2>/dev/null || true
-	rm -rf "$work"
-}
-trap finish EXIT
+trap 'stop_server; rm -rf "$work"' EXIT
 
 # The sites the server serves, each a copy of the repositories, changed
 # after signing as its name says.

@@ -23,12 +23,7 @@ fail() {
 version=$(cmake -P packaging/version.cmake)
 tarball=triangle_validity_by_sides-$version.tar.gz
 work=$(mktemp -d)
-server=""
-finish() {
-	[ -z "$server" ] || kill "$server" 2>/dev/null || true
-	rm -rf "$work"
-}
-trap finish EXIT
+trap 'stop_server; rm -rf "$work"' EXIT
 
 # The set as it is, and with its source tarball changed by one byte.
 mkdir -p "$work/site/good" "$work/site/changed"
