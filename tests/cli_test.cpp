@@ -109,7 +109,7 @@ public:
 	~FileSizeLimit()
 	{
 		setrlimit(RLIMIT_FSIZE, &old_);
-		std::signal(SIGXFSZ, old_handler_);
+		static_cast<void>(std::signal(SIGXFSZ, old_handler_));
 	}
 	FileSizeLimit(const FileSizeLimit &) = delete;
 	FileSizeLimit &operator=(const FileSizeLimit &) = delete;
@@ -889,7 +889,8 @@ std::string message_quote(std::string_view text)
 			out += c;
 		} else {
 			char octal[5];
-			std::snprintf(octal, sizeof octal, "\\%03o", byte);
+			static_cast<void>(
+			    std::snprintf(octal, sizeof octal, "\\%03o", byte));
 			out += octal;
 		}
 	}
