@@ -144,8 +144,11 @@ def run_at_terminal(folder, env, command, typed):
     written something, and returns what the terminal shows and the status."""
     pid, master = pty.fork()
     if pid == 0:
-        os.chdir(folder)
-        os.execve("/bin/bash", ["bash", "-c", command], env)
+        try:
+            os.chdir(folder)
+            os.execve("/bin/bash", ["bash", "-c", command], env)
+        finally:
+            os._exit(127)
     shown = b""
     deadline = time.monotonic() + DEADLINE
     try:
