@@ -70,15 +70,18 @@ git clone -q --no-tags . "$clone"
 	git tag -f "v$version" >/dev/null
 	refuses "a tag that is not signed" "is not signed by TRIANGLE_SIGNING_KEY"
 	git tag -f -s -u "$TRIANGLE_SIGNING_KEY" -m "Release $version" "v$version" >/dev/null
+	# The set again, from another clone of the tag, beside the first, and
+	# untested: the same bytes as the tested set are tested.
+	echo "+ beside the next steps: the set again, from another clone of the tag, untested"
+	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
+	(cd "$work/again" && packaging/release --untested) >"$work/again.log" 2>&1 &
+	again=$!
 	echo "+ $release_command"
 	bash -c "$release_command"
 	echo "+ $check_command"
 	bash -c "$check_command"
-	# Untested: the same bytes as the tested set are tested.
-	echo "+ the set again, from another clone of the tag, untested: the same bytes, signatures included"
-	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
-	(cd "$work/again" && packaging/release --untested) >"$work/log" 2>&1 ||
-		{ cat "$work/log"; fail "the release failed in another clone"; }
+	echo "+ the set again: the same bytes, signatures included"
+	wait "$again" || { cat "$work/again.log"; fail "the release failed in another clone"; }
 	diff -r dist "$work/again/dist" || fail "two clones of v$version made sets that differ, above"
 	echo "release_steps_test: two clones of v$version made the same set"
 )
