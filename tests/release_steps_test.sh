@@ -7,8 +7,9 @@
 # maintainer, no home page, a key that gpg does not hold, a tag signed by
 # another key or by none); then the set, which builds and tests every
 # target; its check against the key, which takes its repositories with apt
-# and dnf; and the same set, byte for byte, from another clone, which
-# builds every target again without testing it.
+# and dnf and its tarball with uscan; and the same set, byte for byte, from
+# another clone, made beside them, which builds every target again without
+# testing it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
