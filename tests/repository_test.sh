@@ -65,6 +65,7 @@ on_machine() {
 		echo 'APT::Get::Assume-Yes \"true\";' >/etc/apt/apt.conf.d/99yes
 		echo skip_if_unavailable=True >>/etc/dnf/dnf.conf"
 	fi
+	# shellcheck disable=SC2154 # port: set by serve, tests/local_server.sh
 	on_throwaway_machine "$root" "$setup
 		cd /home/user
 		home=http://127.0.0.1:$port/$2

@@ -39,6 +39,7 @@ package() {
 	local dir=$work/$1/triangle-validity-by-sides-$version
 	mkdir -p "$dir/debian/upstream"
 	cp dist/signing-key.asc "$dir/debian/upstream/"
+	# shellcheck disable=SC2154 # port: set by serve, tests/local_server.sh
 	documented_block CONTRIBUTING.md "debian/watch file" |
 		sed "s|https://HOME/PAGE/OF/RELEASES/|http://127.0.0.1:$port/$1/|" >"$dir/debian/watch"
 	cat >"$dir/debian/changelog" <<EOF
