@@ -25,8 +25,8 @@ target_column() {
 	awk -v column="$1" '!/^#/ && NF { gsub(",", " ", $column); print $column }' \
 		"$(dirname "$0")/packaging/targets"
 }
-targets=$(target_column 11)
-targets_commands=$(target_column 12)
+targets=$(target_column 10)
+targets_commands=$(target_column 11)
 
 # Debian packages, one list per use.
 run="g++ cmake make"
@@ -116,10 +116,22 @@ fi
 # loader before Wine that these machines' kernels may not run.  Each such
 # package goes to every apt-get install, so that none comes in as what
 # another package recommends.
+# Whether the package NAME, or NAME:ARCH, is installed.  A plain NAME is
+# this machine's architecture's, or one for all: dpkg-query names every
+# architecture's musl-dev under the plain name, and a foreign one must not
+# stand in for the native one.
+native=$(dpkg --print-architecture)
+is_installed() {
+	# shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
+	dpkg-query -W -f='${Status} ${Architecture}\n' "$1" 2>/dev/null |
+		awk -v want="${1#"${1%%:*}"}" -v native="$native" '
+			$3 == "installed" && (want != "" ? ":" $4 == want : $4 == native || $4 == "all") { found = 1 }
+			END { exit !found }'
+}
 missing=() add=() remove=() absent=()
 for package in $(words "${uses[@]}"); do
 	installed=""
-	if dpkg-query -W -f='${Status}' "${package%-}" 2>/dev/null | grep ' installed$' >/dev/null; then
+	if is_installed "${package%-}"; then
 		installed=1
 	fi
 	case $package in

@@ -1,5 +1,6 @@
-# The version's one home: CHANGELOG.md's newest heading,
-# "## X.Y.Z - YYYY-MM-DD".  CMakeLists.txt includes this before project(),
+# The version's one home: CHANGELOG.md's newest release heading,
+# "## X.Y.Z - YYYY-MM-DD", below an "## Unreleased" heading if there is
+# one, which gathers the changes for the next release.  CMakeLists.txt includes this before project(),
 # which takes the version from here, so a release bump is that heading
 # alone.  Every package takes its date from the heading too, so that each
 # build of a commit gives the same bytes.  Sets:
@@ -22,10 +23,21 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_md} ${recipe_in})
 endif()
 
-file(STRINGS ${changelog_md} heading REGEX "^## " LIMIT_COUNT 1)
+file(STRINGS ${changelog_md} headings REGEX "^## " LIMIT_COUNT 2)
+list(GET headings 0 heading)
+set(release_form "## X.Y.Z - YYYY-MM-DD")
+if(heading STREQUAL "## Unreleased")
+  set(heading "")
+  list(LENGTH headings count)
+  if(count EQUAL 2)
+    list(GET headings 1 heading)
+  endif()
+else()
+  string(APPEND release_form "\" or \"## Unreleased")
+endif()
 if(NOT heading MATCHES "^## (([0-9]+)\\.([0-9]+)\\.([0-9]+)) - (([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9]))$")
   message(FATAL_ERROR "CHANGELOG.md: the newest release's heading is \"${heading}\", "
-    "not \"## X.Y.Z - YYYY-MM-DD\"")
+    "not \"${release_form}\"")
 endif()
 set(triangle_version ${CMAKE_MATCH_1})
 set(triangle_release_date ${CMAKE_MATCH_5})

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every machine that README.md names is a row of packaging/targets, by the
 # name it is given there: the machine in an archive's *-MACHINE-linux or
-# -MACHINE-windows, Debian's in a .deb's _ARCH.deb, RPM's in an .rpm's
-# .ARCH.rpm, and the machine of 32-bit ARM ("take `armhf`").
+# -MACHINE-windows, Debian's in a .deb's _ARCH.deb, and the machine of
+# 32-bit ARM ("take `armhf`").
 # Usage: machines_test.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -28,6 +28,5 @@ check() {
 }
 check '\*-([a-z0-9_]+)-(linux|windows)' 4 "machine"
 check '_([a-z0-9]+)\.deb' 5 "Debian architecture"
-check '\.([a-z0-9_]+)\.rpm' 6 "RPM architecture"
 # shellcheck disable=SC2016 # backquotes, as Markdown writes them
 check 'take `([a-z0-9_]+)`' 4 "machine"

@@ -4,16 +4,14 @@
 # as the packages' are, and naming its version; each distinct manual page
 # rendered once; the archives' documents for their holder, every link
 # leading beside them or to a URL; each .deb under lintian, with its
-# Homepage; each .rpm under rpmlint, naming the source RPM of the set,
-# requiring nothing, installed into a scratch root and removed; the
-# Windows zip's program with its version resource and its manual as ASCII
-# with CRLF line ends; the source tarball the commit's files; no file
-# naming example.org; SHA256SUMS for every other file but the
-# repositories'.  With PUBLIC_KEY, a file of the releaser's public key: the
-# set's signing-key.asc is that key, the archives' README give its
-# fingerprint, and SHA256SUMS.asc, the tarball's signature, every .rpm's
-# and the repositories' signed indexes are checked against it; without
-# it, the README say that the set is unsigned, and it has no repository.
+# Homepage; the Windows zip's program with its version resource and its
+# manual as ASCII with CRLF line ends; the source tarball the commit's
+# files; no file naming example.org; SHA256SUMS for every other file.
+# With PUBLIC_KEY, a file of the releaser's public key: the set's
+# signing-key.asc is that key, the archives' README give its fingerprint,
+# and SHA256SUMS.asc and the tarball's signature are checked against it,
+# as are README.md's lines to check a download; without it, the README
+# say that the set is unsigned.
 # Run from the root of the clone that made the set.
 #
 #   tests/release_test.sh [PUBLIC_KEY]
@@ -114,53 +112,30 @@ check_archive() {
 	done < <(cat "$work/unpacked/$folder"/*.md | grep -o '](\([^)]*\))' | sed 's/^](//; s/)$//')
 }
 
-# The SHA-256 of the file named.
-sha256() { sha256sum <"$1" | cut -c1-64; }
-
-# The signed set's repositories: each signed index checks against the key,
-# every file below it has the checksum that the index gives, the package
-# lists name each package with its checksum, and the packages are the
-# set's own, byte for byte.  apt and dnf themselves take them in
-# tests/repository_test.sh.
-check_repositories() {
-	local suite=apt/dists/stable pool=apt/pool/main/t/triangle-validity-by-sides i packages location
-	echo "+ apt/: InRelease and Release.gpg, the package lists, the pool"
-	gpgv --keyring "$work/key.gpg" --output "$work/InRelease" "dist/$suite/InRelease"
-	cmp "$work/InRelease" "dist/$suite/Release" || fail "apt/: InRelease does not sign Release"
-	gpgv --keyring "$work/key.gpg" "dist/$suite/Release.gpg" "dist/$suite/Release"
-	files+=("$suite/InRelease" "$suite/Release" "$suite/Release.gpg")
-	awk '/^SHA256:/ { listed = 1; next } /^[^ ]/ { listed = 0 } listed { print $1 "  " $3 }' \
-		"dist/$suite/Release" >"$work/sums"
-	(cd "dist/$suite" && sha256sum --quiet -c "$work/sums") || fail "apt/: a file does not match Release"
-	for i in "${!debs[@]}"; do
-		packages=$suite/main/binary-${deb_archs[$i]}/Packages
-		files+=("$pool/${debs[$i]}" "$packages" "$packages.gz")
-		cmp "dist/${debs[$i]}" "dist/$pool/${debs[$i]}" || fail "apt/: ${debs[$i]} is not the set's"
-		if ! grep -x "Filename: ${pool#apt/}/${debs[$i]}" "dist/$packages" >/dev/null ||
-			! grep -x "SHA256: $(sha256 "dist/${debs[$i]}")" "dist/$packages" >/dev/null; then
-			fail "apt/: $packages does not name ${debs[$i]} with its SHA-256"
-		fi
-		zcat "dist/$packages.gz" | cmp - "dist/$packages" || fail "apt/: $packages.gz is not $packages"
-	done
-	sed "s|^.*  |$suite/|" "$work/sums" | sort | diff - <(printf '%s\n' "${files[@]}" | grep "^$suite/main/" | sort) ||
-		fail "apt/: Release does not list exactly the package lists"
-
-	echo "+ rpm/: repomd.xml.asc, the metadata, the packages"
-	gpgv --keyring "$work/key.gpg" dist/rpm/repodata/repomd.xml.asc dist/rpm/repodata/repomd.xml
-	files+=(rpm/repodata/repomd.xml rpm/repodata/repomd.xml.asc)
-	# Each file's name starts with its SHA-256, as repomd.xml gives it.
-	while read -r location; do
-		files+=("rpm/$location")
-		[ "$(sha256 "dist/rpm/$location")" = "$(basename "${location%%-*}")" ] ||
-			fail "rpm/: $location does not match its name and repomd.xml"
-	done < <(sed -n 's|^ *<location href="\(repodata/[^"]*\)"/>$|\1|p' dist/rpm/repodata/repomd.xml)
-	for rpm in "${rpms[@]}"; do
-		files+=("rpm/$rpm")
-		cmp "dist/$rpm" "dist/rpm/$rpm" || fail "rpm/: $rpm is not the set's"
-		zcat dist/rpm/repodata/*-primary.xml.gz |
-			grep -F "<checksum type=\"sha256\" pkgid=\"YES\">$(sha256 "dist/$rpm")</checksum>" >/dev/null ||
-			fail "rpm/: primary.xml does not give $rpm's SHA-256"
-	done
+# README.md's lines to unpack the x86-64 archive and install from it, as
+# written, as root, with a /usr/local of their own (a tmpfs in a mount
+# namespace), so that this machine keeps its own: then the program on PATH
+# gives its verdict and man finds its page.
+check_install_lines() {
+	local lines
+	if [ "$(id -u)" != 0 ]; then
+		echo "release_test: not root, so README.md's install lines were not run"
+		return
+	fi
+	echo "+ README.md's unpack and install lines, on a /usr/local of their own"
+	lines=$(documented_command README.md unpack && documented_command README.md install)
+	mkdir "$work/user"
+	cp dist/*-x86_64-linux.tar.gz "$work/user/"
+	# shellcheck disable=SC2016 # the inner shell expands them
+	unshare --mount -- sh -ec 'mount -t tmpfs tmpfs /usr/local && cd "$1" && bash -ec "$2" &&
+		printf "3 4 5" | env PATH=/usr/local/bin:/usr/bin:/bin triangle_validity_by_sides && echo &&
+		man -w triangle_validity_by_sides' _ "$work/user" "$lines" >"$work/install.log" 2>&1 ||
+		{ cat "$work/install.log"; fail "README.md's install lines fail"; }
+	cat "$work/install.log"
+	if ! grep -Fx "Enter the three sides: The side lengths satisfy the triangle inequality." "$work/install.log" >/dev/null ||
+		! grep -Fx /usr/local/share/man/man1/triangle_validity_by_sides.1 "$work/install.log" >/dev/null; then
+		fail "after README.md's install lines, the program or its page is not where they put it"
+	fi
 }
 
 # The fingerprint of the key in the file named.
@@ -175,19 +150,17 @@ fi
 echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 (cd dist && sha256sum --quiet -c SHA256SUMS)
 docs=(README.md LICENSE CHANGELOG.md)
-srpm=$name-1.src.rpm
-debs=() deb_archs=() rpms=()
+debs=()
 for target in "${targets[@]}"; do
-	read -r preset _ _ machine deb_arch rpm_arch link class data _ _ _ elf <<<"$target"
+	read -r preset _ _ machine deb_arch link class data _ _ _ elf <<<"$target"
 	if [ "$deb_arch" = - ]; then
 		windows=$target
 		continue
 	fi
 	folder=$name-$machine-linux deb=triangle-validity-by-sides_${version}_$deb_arch.deb
-	rpm=$name-1.$rpm_arch.rpm
-	files+=("$folder.tar.gz" "$deb" "$rpm")
-	debs+=("$deb") deb_archs+=("$deb_arch") rpms+=("$rpm")
-	echo "+ $folder.tar.gz, $deb, $rpm ($preset)"
+	files+=("$folder.tar.gz" "$deb")
+	debs+=("$deb")
+	echo "+ $folder.tar.gz, $deb ($preset)"
 	check_archive "$folder.tar.gz" "$folder" "$machine" triangle_validity_by_sides triangle_validity_by_sides.1 "${docs[@]}"
 	check_linux_program "$folder.tar.gz" "$work/unpacked/$folder/triangle_validity_by_sides" \
 		"$link" "$class" "$data" "$elf"
@@ -203,35 +176,13 @@ for target in "${targets[@]}"; do
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
 	echo "lintian --pedantic $deb: no error, warning or pedantic tag"
-
-	rm -rf "$work/rpm" && mkdir "$work/rpm"
-	[ "$(rpm -qp --nosignature --qf '%{ARCH}' "dist/$rpm")" = "$rpm_arch" ] || fail "$rpm: not for $rpm_arch"
-	[ "$(rpm -qp --nosignature --qf '%{SOURCERPM}' "dist/$rpm")" = "$srpm" ] || fail "$rpm: names another source RPM than $srpm"
-	! rpm -qp --nosignature --requires "dist/$rpm" | grep -v '^rpmlib(' || fail "$rpm: requires the above"
-	check_no_placeholder "$work/rpm" "$rpm" "$(rpm -qp --nosignature --qf '%{URL} %{PACKAGER}\n' --changelog "dist/$rpm")"
-	rpm -i --root "$work/rpm" --dbpath /db --ignorearch --nodeps --nosignature --force-debian "dist/$rpm"
-	check_linux_program "$rpm" "$work/rpm/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
-	[ -f "$work/rpm/usr/share/doc/triangle_validity_by_sides/CHANGELOG.md" ] ||
-		fail "$rpm: its documents are not in /usr/share/doc/triangle_validity_by_sides"
-	zcat "$work/rpm/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
-	check_page "$work/page.1"
-	# A set uses one of rpmlintrc's two signature filters, never both.
-	rpmlint -c packaging/rpmlint.toml -r packaging/rpmlintrc --ignore-unused-rpmlintrc \
-		"dist/$rpm" >"$work/rpmlint" || {
-		cat "$work/rpmlint"
-		fail "$rpm: rpmlint reports an error"
-	}
-	grep -E ' [EW]: | checked;' "$work/rpmlint" || true
-	rpm -e --root "$work/rpm" --dbpath /db --force-debian triangle_validity_by_sides
-	[ -z "$(find "$work/rpm" -path "$work/rpm/db" -prune -o -type f -print)" ] ||
-		fail "$rpm: rpm -e left files behind"
 done
 
 # Every .deb in one run: most of lintian's time is its start.
 echo "+ lintian --pedantic, every .deb"
 lintian --allow-root --pedantic --fail-on error,warning,pedantic "${debs[@]/#/dist/}"
 
-read -r preset _ _ machine _ _ _ class _ _ _ _ elf <<<"$windows"
+read -r preset _ _ machine _ _ class _ _ _ _ elf <<<"$windows"
 folder=$name-$machine-windows
 files+=("$folder.zip")
 echo "+ $folder.zip ($preset)"
@@ -254,14 +205,13 @@ fi
 [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$folder.zip: the manual page's lines do not end in CRLF"
 ! grep -q -- $'[a-z]-\r$' "$text" || fail "$folder.zip: the manual page hyphenates"
 
-echo "+ $name.tar.gz: the commit's files and the RPM recipe; $srpm"
-files+=("$name.tar.gz" "$srpm" SHA256SUMS)
+echo "+ $name.tar.gz: the commit's files and the RPM recipe"
+files+=("$name.tar.gz" SHA256SUMS)
 diff <({ git ls-tree -r --name-only HEAD && echo packaging/triangle_validity_by_sides.spec; } | sed "s|^|$name/|" | sort) \
 	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$' | sort) ||
 	fail "$name.tar.gz does not hold exactly the commit's files and the RPM recipe"
 tar -xzOf "dist/$name.tar.gz" "$name/packaging/triangle_validity_by_sides.spec" | grep -x "Version: *$version" >/dev/null ||
 	fail "$name.tar.gz's RPM recipe is not for $version"
-rpm -qpl --nosignature "dist/$srpm" | grep -x "$name.tar.gz" >/dev/null || fail "$srpm does not hold $name.tar.gz"
 
 if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
@@ -279,21 +229,15 @@ if [ -n "$key" ]; then
 	done
 	# What uscan checks, with the key in debian/upstream/signing-key.asc.
 	gpgv --keyring "$work/key.gpg" "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
-	rpm --dbpath "$work/rpmdb" --import "$key"
-	for rpm in dist/*.rpm; do
-		rpm --dbpath "$work/rpmdb" -K "$rpm" | grep ': digests signatures OK$' >/dev/null ||
-			fail "$rpm: its signature does not check: $(rpm --dbpath "$work/rpmdb" -K "$rpm")"
-	done
-	echo "SHA256SUMS.asc, the tarball's and every .rpm's signature check"
-	check_repositories
-elif [ -e dist/apt ] || [ -e dist/rpm ]; then
-	fail "an unsigned set has a repository"
+	echo "SHA256SUMS.asc and the tarball's signature check"
 fi
+
+check_install_lines
 
 echo "+ dist/ holds these files and no others"
 listed=$(cd dist && find . -type f | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${files[@]}" | sort) - <<<"$listed" ||
 	fail "dist/ does not hold exactly the release set"
-sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(grep -v / <<<"$listed" | grep -vx 'SHA256SUMS\(\.asc\)\?') ||
-	fail "SHA256SUMS does not list every other file but the repositories'"
+sed 's/^[0-9a-f]* *//' dist/SHA256SUMS | diff - <(grep -vx 'SHA256SUMS\(\.asc\)\?' <<<"$listed") ||
+	fail "SHA256SUMS does not list every other file"
 echo "release_test: the set holds"

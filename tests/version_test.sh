@@ -2,10 +2,11 @@
 # A version bump as CONTRIBUTING.md's release step 1 makes it, in a copy of
 # the tracked files: a new heading at the top of CHANGELOG.md, the next
 # patch version of the current one, and nothing else.  A heading not in
-# the form stops the build, saying what the form is; the bump alone then
+# the form stops the build, saying what the forms are; an "## Unreleased"
+# heading on top, empty or not, leaves the version; the bump alone then
 # reaches the program, the manual page, the Debian changelog and package,
 # which lintian passes, and the RPM recipe in the source tarball, which
-# rpmbuild -ts reads.
+# rpm reads as rpmbuild -ta does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,7 +36,7 @@ if cmake --build build >"$work/log" 2>&1; then
 fi
 # Configure's error, its lines joined as CMake wrapped them.
 got=$(awk '/^CMake Error/ { on = 1; next } on && !/^  / { exit } on { sub(/^ +/, ""); printf "%s%s", sep, $0; sep = " " }' "$work/log")
-expected="CHANGELOG.md: the newest release's heading is \"## $new ($date)\", not \"## X.Y.Z - YYYY-MM-DD\""
+expected="CHANGELOG.md: the newest release's heading is \"## $new ($date)\", not \"## X.Y.Z - YYYY-MM-DD\" or \"## Unreleased\""
 [ "$got" = "$expected" ] || { cat "$work/log"; fail "configure said: $got; not: $expected"; }
 echo "stops: $got"
 
@@ -45,6 +46,19 @@ sed -i "s/^## $new ($date)\$/## $new - $date/" CHANGELOG.md
 cmake --build build >/dev/null
 grep -ao 'triangle_validity_by_sides [0-9][0-9.]*' build/triangle_validity_by_sides | grep -Fx "triangle_validity_by_sides $new" ||
 	fail "the program does not carry version $new"
+
+# The changes gathered for the next release, under "## Unreleased" on top,
+# leave the version that of the release below them.
+cp CHANGELOG.md "$work/CHANGELOG.md"
+for unreleased in "" "- A change to come."; do
+	echo "+ \"## Unreleased\" on top${unreleased:+, with an item}: the version stays $new"
+	awk -v items="$unreleased" '!done && /^## / { print "## Unreleased\n"; if (items != "") print items "\n"; done = 1 } { print }' \
+		"$work/CHANGELOG.md" >CHANGELOG.md
+	cmake --build build >/dev/null
+	grep -ao 'triangle_validity_by_sides [0-9][0-9.]*' build/triangle_validity_by_sides | grep -Fx "triangle_validity_by_sides $new" ||
+		fail "under \"## Unreleased\", the program does not carry version $new"
+done
+cp "$work/CHANGELOG.md" CHANGELOG.md
 zcat build/triangle_validity_by_sides.1.gz | head -n 1 |
 	grep -F " $date \"triangle_validity_by_sides $new\"" ||
 	fail "the manual page's header lacks the new release's date and version"
@@ -61,11 +75,11 @@ lintian --allow-root --pedantic --fail-on error,warning,pedantic "$deb"
 
 tarball=$(packaging/source-tarball "$work")
 [ "$(basename "$tarball")" = "triangle_validity_by_sides-$new.tar.gz" ] || fail "the source tarball is $tarball"
-tar -xzOf "$tarball" "triangle_validity_by_sides-$new/packaging/triangle_validity_by_sides.spec" |
-	grep -x -e "Version: *$new" -e "\\* $(date -u -d $date '+%a %b %d %Y') .* - $new-1" ||
+recipe=$work/recipe.spec
+tar -xzOf "$tarball" "triangle_validity_by_sides-$new/packaging/triangle_validity_by_sides.spec" >"$recipe"
+grep -x -e "Version: *$new" -e "\\* $(date -u -d $date '+%a %b %d %Y') .* - $new-1" "$recipe" ||
 	fail "the tarball's RPM recipe is not for $new of $date"
-echo "+ rpmbuild -ts $(basename "$tarball")"
-rpmbuild -ts --quiet --define "_topdir $work/rpm" "$tarball" >/dev/null
-[ -f "$work/rpm/SRPMS/triangle_validity_by_sides-$new-1.src.rpm" ] ||
-	fail "rpmbuild -ts made no triangle_validity_by_sides-$new-1.src.rpm from the tarball"
+echo "+ rpmspec -q --srpm: the recipe as rpmbuild -ta reads it"
+[ "$(rpmspec -q --srpm --qf '%{name}-%{version}-%{release}' "$recipe")" = "triangle_validity_by_sides-$new-1" ] ||
+	fail "rpm reads the tarball's recipe as $(rpmspec -q --srpm --qf '%{name}-%{version}-%{release}' "$recipe")"
 echo "version_test: the heading alone bumps the version, to the packages"
