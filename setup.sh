@@ -13,8 +13,8 @@
 #   bench    bench/run
 #   cross    CI's other builds: Ninja, Clang, and every row of
 #            packaging/targets, under qemu-user or Wine
-#   release  packaging/release, CI's checks of what it makes (its
-#            repositories taken by apt and dnf, its tarball by uscan), and
+#   release  packaging/release, CI's checks of what it makes (its tarball
+#            taken by uscan, the set made again by reprotest), and
 #            tests/distribution_test.sh and tests/bullseye_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
@@ -35,8 +35,8 @@ lint="$test clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
-	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap apt-utils
-	createrepo-c dnf python3 devscripts"
+	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap
+	python3 devscripts reprotest diffoscope-minimal"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -49,8 +49,8 @@ lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
-	dh blhc lintian rpmlint file unzip man gpg debootstrap apt-ftparchive
-	createrepo_c dnf python3 uscan"
+	dh blhc lintian rpmlint file unzip man gpg debootstrap python3 uscan
+	reprotest diffoscope"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do

@@ -3,13 +3,17 @@
 # checked-out commit without its tags, with a made-up version 9.8.7 and a
 # throwaway key: the refusal of an untagged commit, and of a version whose
 # tag names an older commit; the version set, committed and tagged with the
-# key; each other refusal and its reason (an untracked file, no
-# maintainer, no home page, a key that gpg does not hold, a tag signed by
-# another key or by none); then the set, which builds and tests every
-# target; its check against the key, which takes its repositories with apt
-# and dnf and its tarball with uscan; and the same set, byte for byte, from
-# another clone, made beside them, which builds every target again without
-# testing it.
+# key, and tagged alone in another clone where it was committed already;
+# each other refusal and its reason (an untracked file, no maintainer, no
+# home page, a key that gpg does not hold, a tag signed by another key or
+# by none); then the set, which builds and tests every target, and its
+# check against the key, which takes its tarball with uscan.  Beside them,
+# reprotest makes the set twice more from the tag, untested, the second
+# time with the build's path, time, time zone, locale, umask, environment,
+# home folder, host name, kernel's name, processors and file order varied
+# (the user and group stay, which needs a second user with the key); each
+# set, the tested one included, must be the same bytes, and diffoscope
+# shows any difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -47,8 +51,7 @@ git clone -q --no-tags . "$clone"
 	refuses "a version whose tag names an older commit" "raise the version (CONTRIBUTING.md's release step 1)"
 	git tag -d "$(git tag)" >/dev/null
 
-	# The newest release takes the made-up version, and keeps its date:
-	# a later one might lie in the future, which rpmlint refuses.
+	# The newest release takes the made-up version, and keeps its date.
 	echo "+ step 1: version $version in CHANGELOG.md"
 	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
 	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
@@ -57,8 +60,25 @@ git clone -q --no-tags . "$clone"
 	for who in "$TRIANGLE_SIGNING_KEY" another@release.invalid; do
 		gpg --batch --quiet --passphrase '' --quick-gen-key "CI <$who>" rsa3072 sign never
 	done
-	echo "+ $tag_command"
+	echo "+ step 4 in another clone, where the release is committed already: $tag_command"
+	git clone -q . "$work/committed"
+	cp CHANGELOG.md "$work/committed/"
+	(
+		cd "$work/committed"
+		git config user.name CI && git config user.email ci@release.invalid
+		git commit -q -am "Release $version, as a merge would bring it"
+		bash -c "version=$version; $tag_command"
+		if [ "$(git rev-parse "v$version^{commit}")" != "$(git rev-parse HEAD)" ] ||
+			[ "$(git log -1 --format=%s)" != "Release $version, as a merge would bring it" ]; then
+			fail "step 4 did not tag the commit that holds the release"
+		fi
+	)
+	echo "+ step 4: $tag_command"
 	bash -c "version=$version; $tag_command"
+	if [ "$(git rev-parse "v$version^{commit}")" != "$(git rev-parse HEAD)" ] || [ -n "$(git status --porcelain)" ] ||
+		[ "$(git log -1 --format=%s)" != "Release $version" ]; then
+		fail "step 4 did not commit and tag the release"
+	fi
 	touch "untracked by CI"
 	refuses "an untracked file" "?? \"untracked by CI\""
 	rm "untracked by CI"
@@ -71,18 +91,22 @@ git clone -q --no-tags . "$clone"
 	git tag -f "v$version" >/dev/null
 	refuses "a tag that is not signed" "is not signed by TRIANGLE_SIGNING_KEY"
 	git tag -f -s -u "$TRIANGLE_SIGNING_KEY" -m "Release $version" "v$version" >/dev/null
-	# The set again, from another clone of the tag, beside the first, and
-	# untested: the same bytes as the tested set are tested.
-	echo "+ beside the next steps: the set again, from another clone of the tag, untested"
+	# Twice more, by reprotest, from another clone of the tag, untested,
+	# beside the next steps: the tested set is checked, the others are
+	# the same bytes.  reprotest shows diffoscope's report of a difference.
+	echo "+ beside the next steps: reprotest, the set twice from another clone of the tag, untested"
 	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
-	(cd "$work/again" && packaging/release --untested) >"$work/again.log" 2>&1 &
+	reprotest --verbosity 1 --store-dir "$work/sets" --variations=+all,-user_group --source-root "$work/again" \
+		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 &
 	again=$!
 	echo "+ $release_command"
 	bash -c "$release_command"
 	echo "+ $check_command"
 	bash -c "$check_command"
-	echo "+ the set again: the same bytes, signatures included"
-	wait "$again" || { cat "$work/again.log"; fail "the release failed in another clone"; }
-	diff -r dist "$work/again/dist" || fail "two clones of v$version made sets that differ, above"
-	echo "release_steps_test: two clones of v$version made the same set"
+	echo "+ reprotest's two sets, and the tested one: the same bytes, signatures included"
+	wait "$again" || { cat "$work/reprotest.log"; fail "reprotest made sets that differ, or failed; its log is above"; }
+	grep -E '^(INFO:reprotest:build "|INFO:reprotest.build:|Reproduction)' "$work/reprotest.log"
+	diffoscope --exclude-directory-metadata=yes dist "$work/sets/control/source-root/dist" ||
+		fail "the tested set differs from the untested one, above"
+	echo "release_steps_test: three sets of v$version, one tested, are the same bytes"
 )
