@@ -51,9 +51,14 @@ git clone -q --no-tags . "$clone"
 	refuses "a version whose tag names an older commit" "raise the version (CONTRIBUTING.md's release step 1)"
 	git tag -d "$(git tag)" >/dev/null
 
-	# The newest release takes the made-up version, and keeps its date.
+	# The changes gathered under "## Unreleased" become the made-up
+	# version, or else the newest release does; either way with the
+	# newest release's date.
 	echo "+ step 1: version $version in CHANGELOG.md"
-	sed -i "0,/^## [0-9.]* - /s/^## [0-9.]* - /## $version - /" CHANGELOG.md
+	released=$(sed -n 's/^## [0-9.]* - //p' CHANGELOG.md | head -n 1)
+	sed -i -e "s/^## Unreleased\$/## $version - $released/" \
+		-e "0,/^## [0-9.]* - /s/^## [0-9.]* - $released\$/## $version - $released/" CHANGELOG.md
+	[ "$(cmake -P packaging/version.cmake)" = "$version" ] || fail "step 1 did not make version $version"
 	export GNUPGHOME=$work/gnupg TRIANGLE_SIGNING_KEY=ci@release.invalid
 	mkdir -m 700 "$GNUPGHOME"
 	echo "+ step 3, with throwaway keys: $TRIANGLE_SIGNING_KEY, and another@release.invalid"
