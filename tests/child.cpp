@@ -1,11 +1,13 @@
 #include "child.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -157,14 +159,31 @@ Outcome Child::wait()
 {
 	while (out_ >= 0 || err_ >= 0)
 		pump(ms_left("the program did not end"));
+	reap();
+	return outcome_;
+}
+
+// Takes the status of the ended program.  Asked again and again, not
+// waited for, so that the deadline holds even where the test holds none of
+// its streams: a program that never ends then fails the test, and the
+// destructor kills it.
+void Child::reap()
+{
 	int wstatus = 0;
-	while (waitpid(pid_, &wstatus, 0) < 0)
-		if (errno != EINTR)
-			throw_errno(errno, "waitpid");
+	auto pause = std::chrono::microseconds(100);
+	pid_t got = 0;
+	while ((got = waitpid(pid_, &wstatus, WNOHANG)) == 0 ||
+	       (got < 0 && errno == EINTR)) {
+		ms_left("the program did not end");
+		std::this_thread::sleep_for(pause);
+		pause = std::min<std::chrono::microseconds>(
+		    2 * pause, std::chrono::milliseconds(10));
+	}
+	if (got < 0)
+		throw_errno(errno, "waitpid");
 	pid_ = -1;
 	outcome_.status =
 	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-	return outcome_;
 }
 
 int Child::ms_left(const char *what) const

@@ -62,6 +62,7 @@ private:
 	// What is left of the run's deadline; throws once it has passed.
 	int ms_left(const char *what) const;
 	void pump(int timeout_ms);
+	void reap();
 
 	std::chrono::steady_clock::time_point deadline_ =
 	    std::chrono::steady_clock::now() + run_deadline;
