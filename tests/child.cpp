@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,12 @@ void drain(int &fd, std::string &out)
 		out.append(buf, static_cast<std::size_t>(n));
 	else if (n == 0 || errno != EINTR)
 		close_fd(fd);
+}
+
+std::chrono::microseconds to_microseconds(const timeval &time)
+{
+	return std::chrono::seconds(time.tv_sec) +
+	       std::chrono::microseconds(time.tv_usec);
 }
 
 } // namespace
@@ -163,16 +170,18 @@ Outcome Child::wait()
 	return outcome_;
 }
 
-// Takes the status of the ended program.  Asked again and again, not
-// waited for, so that the deadline holds even where the test holds none of
-// its streams: a program that never ends then fails the test, and the
-// destructor kills it.
+// Takes the status and the processor time of the ended program.  Asked
+// again and again, not waited for, so that the deadline holds even where
+// the test holds none of its streams: a program that never ends then
+// fails the test, and the destructor kills it.  wait4(2) is not POSIX,
+// but Linux, macOS and the BSDs all have it.
 void Child::reap()
 {
 	int wstatus = 0;
+	rusage usage{};
 	auto pause = std::chrono::microseconds(100);
 	pid_t got = 0;
-	while ((got = waitpid(pid_, &wstatus, WNOHANG)) == 0 ||
+	while ((got = wait4(pid_, &wstatus, WNOHANG, &usage)) == 0 ||
 	       (got < 0 && errno == EINTR)) {
 		ms_left("the program did not end");
 		std::this_thread::sleep_for(pause);
@@ -180,10 +189,12 @@ void Child::reap()
 		    2 * pause, std::chrono::milliseconds(10));
 	}
 	if (got < 0)
-		throw_errno(errno, "waitpid");
+		throw_errno(errno, "wait4");
 	pid_ = -1;
 	outcome_.status =
 	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+	outcome_.processor_time =
+	    to_microseconds(usage.ru_utime) + to_microseconds(usage.ru_stime);
 }
 
 int Child::ms_left(const char *what) const

@@ -19,6 +19,9 @@ struct Outcome {
 	std::string out;
 	std::string err;
 	int status; // exit status, or 128 + signal number
+	// User and system time of the program, and of an emulator that runs
+	// it.
+	std::chrono::microseconds processor_time;
 };
 
 class Child {
