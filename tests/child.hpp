@@ -60,6 +60,7 @@ public:
 	// Collects the rest of both outputs and the status while the input
 	// stays open: for a program that must end without waiting for more.
 	Outcome wait();
+	[[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
 	// What is left of the run's deadline; throws once it has passed.
