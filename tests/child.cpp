@@ -1,15 +1,18 @@
 #include "child.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,6 +72,12 @@ void drain(int &fd, std::string &out)
 		out.append(buf, static_cast<std::size_t>(n));
 	else if (n == 0 || errno != EINTR)
 		close_fd(fd);
+}
+
+std::chrono::microseconds to_microseconds(const timeval &time)
+{
+	return std::chrono::seconds(time.tv_sec) +
+	       std::chrono::microseconds(time.tv_usec);
 }
 
 } // namespace
@@ -157,14 +166,35 @@ Outcome Child::wait()
 {
 	while (out_ >= 0 || err_ >= 0)
 		pump(ms_left("the program did not end"));
+	reap();
+	return outcome_;
+}
+
+// Takes the status and the processor time of the ended program.  Asked
+// again and again, not waited for, so that the deadline holds even where
+// the test holds none of its streams: a program that never ends then
+// fails the test, and the destructor kills it.  wait4(2) is not POSIX,
+// but Linux, macOS and the BSDs all have it.
+void Child::reap()
+{
 	int wstatus = 0;
-	while (waitpid(pid_, &wstatus, 0) < 0)
-		if (errno != EINTR)
-			throw_errno(errno, "waitpid");
+	rusage usage{};
+	auto pause = std::chrono::microseconds(100);
+	pid_t got = 0;
+	while ((got = wait4(pid_, &wstatus, WNOHANG, &usage)) == 0 ||
+	       (got < 0 && errno == EINTR)) {
+		ms_left("the program did not end");
+		std::this_thread::sleep_for(pause);
+		pause = std::min<std::chrono::microseconds>(
+		    2 * pause, std::chrono::milliseconds(10));
+	}
+	if (got < 0)
+		throw_errno(errno, "wait4");
 	pid_ = -1;
 	outcome_.status =
 	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-	return outcome_;
+	outcome_.processor_time =
+	    to_microseconds(usage.ru_utime) + to_microseconds(usage.ru_stime);
 }
 
 int Child::ms_left(const char *what) const

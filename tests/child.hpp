@@ -19,6 +19,9 @@ struct Outcome {
 	std::string out;
 	std::string err;
 	int status; // exit status, or 128 + signal number
+	// User and system time of the program, and of an emulator that runs
+	// it.
+	std::chrono::microseconds processor_time;
 };
 
 class Child {
@@ -57,11 +60,13 @@ public:
 	// Collects the rest of both outputs and the status while the input
 	// stays open: for a program that must end without waiting for more.
 	Outcome wait();
+	[[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
 	// What is left of the run's deadline; throws once it has passed.
 	int ms_left(const char *what) const;
 	void pump(int timeout_ms);
+	void reap();
 
 	std::chrono::steady_clock::time_point deadline_ =
 	    std::chrono::steady_clock::now() + run_deadline;

@@ -43,6 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
 	    return std::string(test.param ? "WriterStaysOpen" : "WriterCloses");
     });
 
+// While it waits for a slow writer the program sleeps, rather than trying
+// the read again and again: over a wait of 2 s it takes no more processor
+// time than its start, which even under an emulator or the sanitizers is a
+// small part of the bound, where a program that spins takes most of a core.
+TEST(NonBlocking, WaitingForInputTakesNoProcessorTime)
+{
+	const std::chrono::duration<double> wait{2.0};
+	const std::chrono::duration<double> bound = wait / 4;
+	Child::Wiring wiring;
+	wiring.nonblocking_in = true;
+	Child child(wiring);
+	EXPECT_EQ(child.read_out(prompt.size()), prompt);
+	std::this_thread::sleep_for(wait);
+	child.write_in("3 4 5\n");
+	Outcome outcome = child.finish();
+	expect_verdict(outcome, yes);
+	const std::chrono::duration<double> used = outcome.processor_time;
+	EXPECT_LT(used.count(), bound.count())
+	    << "seconds of user and system time over a wait of " << wait.count()
+	    << " s";
+}
+
 // A non-blocking pipe for the program's output, filled by the test so that
 // only ROOM more bytes fit, and read late.
 class FullPipe {
