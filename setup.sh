@@ -147,7 +147,6 @@ for package in "${missing[@]}"; do
 		;;
 	esac
 done
-echo "setup.sh:${add[*]:+ installing ${add[*]}}${remove[*]:+ removing ${remove[*]}}"
 # apt-get, waiting while another apt holds a lock rather than failing:
 # dpkg's with DPkg::Lock::Timeout, the package lists' (which update takes
 # only once it has fetched them) by trying again, for up to ten minutes.
@@ -173,19 +172,22 @@ apt_get update -qq
 # that need it, rather than left to apt's "Unable to locate package"; the
 # rest are installed all the same.
 known=$(apt-cache policy "${add[@]}" 2>/dev/null | sed -n 's/^\([^ ].*\):$/\1/p')
-lacking=() install=()
+lacking=() install=() adding=()
 for package in "${missing[@]}"; do
 	case $package in *-) ;; *)
 		if ! grep -Fx -- "$package" <<<"$known" >/dev/null; then
 			lacking+=("$package")
 			continue
 		fi
+		adding+=("$package")
 		;;
 	esac
 	install+=("$package")
 done
-((${#install[@]} + ${#absent[@]} == 0)) ||
+if ((${#install[@]})); then
+	echo "setup.sh:${adding[*]:+ installing ${adding[*]}}${remove[*]:+ removing ${remove[*]}}"
 	apt_get install -y -qq "${install[@]}" "${absent[@]}" >/dev/null
+fi
 if ((${#lacking[@]})); then
 	rows=$(awk -v lacking=" ${lacking[*]} " '!/^#/ && NF {
 		n = split($11, packages, ",")
@@ -196,7 +198,7 @@ if ((${#lacking[@]})); then
 		echo "setup.sh: so packaging/target cannot build ${rows% } here, nor packaging/release, which builds every target" >&2
 	fi
 	case " ${lacking[*]} " in *":armel "*)
-		echo "setup.sh: Debian 13 is the last with armel, whose musl the armhf target takes: make the release on Debian 12 or 13" >&2
+		echo "setup.sh: armel, whose musl the armhf target takes, ends with Debian 13: make the release on Debian 12, as CONTRIBUTING.md says, or 13" >&2
 		;;
 	esac
 	exit 1

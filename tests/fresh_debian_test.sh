@@ -19,7 +19,9 @@ cd "$(dirname "$0")/.."
 # development release, on which the tools are newer than the build
 # machine's Debian 12.
 suites=(trixie unstable)
-(($#)) && suites=("$@")
+if (($#)); then
+	suites=("$@")
+fi
 
 fail() {
 	echo "fresh_debian_test: $*" >&2
