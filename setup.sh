@@ -189,10 +189,12 @@ if ((${#install[@]})); then
 	apt_get install -y -qq "${install[@]}" "${absent[@]}" >/dev/null
 fi
 if ((${#lacking[@]})); then
+	# The rows that name one, in whichever column lists their packages.
 	rows=$(awk -v lacking=" ${lacking[*]} " '!/^#/ && NF {
-		n = split($11, packages, ",")
-		for (i = 1; i <= n; i++) if (index(lacking, " " packages[i] " ")) { printf "%s ", $1; break } }' \
-		"$(dirname "$0")/packaging/targets")
+		for (f = 2; f <= NF; f++) {
+			n = split($f, words, ",")
+			for (i = 1; i <= n; i++) if (index(lacking, " " words[i] " ")) { printf "%s ", $1; next }
+		} }' "$(dirname "$0")/packaging/targets")
 	echo "setup.sh: this Debian has no $(listed "${lacking[@]}"); the rest is installed" >&2
 	if [ -n "$rows" ]; then
 		echo "setup.sh: so packaging/target cannot build ${rows% } here, nor packaging/release, which builds every target" >&2
