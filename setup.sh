@@ -15,7 +15,8 @@
 #            packaging/targets, under qemu-user or Wine
 #   release  packaging/release, CI's checks of what it makes (its tarball
 #            taken by uscan, the set made again by reprotest), and
-#            tests/distribution_test.sh and tests/bullseye_test.sh
+#            tests/distribution_test.sh, tests/bullseye_test.sh and
+#            tests/fresh_debian_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
 
@@ -36,7 +37,7 @@ bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
 	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap
-	python3 devscripts reprotest diffoscope-minimal"
+	python3 devscripts reprotest diffoscope-minimal elfutils mmdebstrap"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -50,7 +51,7 @@ bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
 	dh blhc lintian rpmlint file unzip man gpg debootstrap python3 uscan
-	reprotest diffoscope"
+	reprotest diffoscope eu-strip mmdebstrap"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
@@ -158,7 +159,6 @@ for package in "${missing[@]}"; do
 		;;
 	esac
 done
-echo "setup.sh:${add[*]:+ installing ${add[*]}}${remove[*]:+ removing ${remove[*]}}"
 # apt-get, waiting while another apt holds a lock rather than failing:
 # dpkg's with DPkg::Lock::Timeout, the package lists' (which update takes
 # only once it has fetched them) by trying again, for up to ten minutes.
@@ -180,4 +180,40 @@ apt_get() {
 	return 1
 }
 apt_get update -qq
-apt_get install -y -qq "${missing[@]}" "${absent[@]}" >/dev/null
+# A package that this Debian's archive lacks is named, with the targets
+# that need it, rather than left to apt's "Unable to locate package"; the
+# rest are installed all the same.
+known=$(apt-cache policy "${add[@]}" 2>/dev/null | sed -n 's/^\([^ ].*\):$/\1/p')
+lacking=() install=() adding=()
+for package in "${missing[@]}"; do
+	case $package in *-) ;; *)
+		if ! grep -Fx -- "$package" <<<"$known" >/dev/null; then
+			lacking+=("$package")
+			continue
+		fi
+		adding+=("$package")
+		;;
+	esac
+	install+=("$package")
+done
+if ((${#install[@]})); then
+	echo "setup.sh:${adding[*]:+ installing ${adding[*]}}${remove[*]:+ removing ${remove[*]}}"
+	apt_get install -y -qq "${install[@]}" "${absent[@]}" >/dev/null
+fi
+if ((${#lacking[@]})); then
+	# The rows that name one, in whichever column lists their packages.
+	rows=$(awk -v lacking=" ${lacking[*]} " '!/^#/ && NF {
+		for (f = 2; f <= NF; f++) {
+			n = split($f, words, ",")
+			for (i = 1; i <= n; i++) if (index(lacking, " " words[i] " ")) { printf "%s ", $1; next }
+		} }' "$(dirname "$0")/packaging/targets")
+	echo "setup.sh: this Debian has no $(listed "${lacking[@]}"); the rest is installed" >&2
+	if [ -n "$rows" ]; then
+		echo "setup.sh: so packaging/target cannot build ${rows% } here, nor packaging/release, which builds every target" >&2
+	fi
+	case " ${lacking[*]} " in *":armel "*)
+		echo "setup.sh: armel, whose musl the armhf target takes, ends with Debian 13: make the release on Debian 12, as CONTRIBUTING.md says, or 13" >&2
+		;;
+	esac
+	exit 1
+fi

@@ -36,6 +36,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+namespace {
 namespace host {
 
 inline int read(int fd, char *buf, std::size_t size)
@@ -55,7 +56,7 @@ inline __int64 lseek(int fd, std::int64_t offset, int whence)
 
 inline bool is_regular_file(int fd)
 {
-	struct _stat64 status {};
+	struct _stat64 status = {};
 	return _fstat64(fd, &status) == 0 &&
 	       (status.st_mode & _S_IFMT) == _S_IFREG;
 }
@@ -79,12 +80,14 @@ inline void start()
 }
 
 } // namespace host
+} // namespace
 
 #else
 
 #include <poll.h>
 #include <unistd.h>
 
+namespace {
 namespace host {
 
 using ::lseek;
@@ -93,7 +96,7 @@ using ::write;
 
 inline bool is_regular_file(int fd)
 {
-	struct stat status {};
+	struct stat status = {};
 	return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -101,7 +104,9 @@ inline bool is_regular_file(int fd)
 // slow writer or reader only delays the run.
 inline bool wait_until_ready(int fd, bool output)
 {
-	pollfd ready{fd, static_cast<short>(output ? POLLOUT : POLLIN), 0};
+	pollfd ready{.fd = fd,
+	             .events = static_cast<short>(output ? POLLOUT : POLLIN),
+	             .revents = 0};
 	while (poll(&ready, 1, -1) < 0)
 		if (errno != EINTR)
 			return false;
@@ -111,6 +116,7 @@ inline bool wait_until_ready(int fd, bool output)
 inline void start() {}
 
 } // namespace host
+} // namespace
 
 #endif
 
@@ -324,8 +330,9 @@ public:
 		std::string_view text = marked_bytes();
 		std::size_t len =
 		    std::min(text.size(), text.find_first_of(white_space));
-		return {{text.data(), std::min(len, quote_limit)},
-		        len > quote_limit};
+		std::string_view quoted = text;
+		quoted.remove_suffix(text.size() - std::min(len, quote_limit));
+		return {.text = quoted, .cut = len > quote_limit};
 	}
 
 	// Gives back what was read past the last consumed byte, or past the

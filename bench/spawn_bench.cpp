@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ratio>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
@@ -101,7 +103,7 @@ int main(int argc, char **argv)
 	}
 	for (std::size_t i = 0; i < count; ++i) {
 		std::vector<double> &t = times[i];
-		std::sort(t.begin(), t.end());
+		std::ranges::sort(t);
 		double sum = 0;
 		for (double x : t)
 			sum += x;

@@ -53,15 +53,17 @@ install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc}
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(static_program "[usr/bin/triangle_validity_by_sides]")
 if(TRIANGLE_LINK STREQUAL "static")
-  set(static_override "${deb_name}: statically-linked-binary")
+  set(static_override "${deb_name}: statically-linked-binary ${static_program}")
 elseif(TRIANGLE_LINK STREQUAL "static-pie")
   set(static_override "# As a static PIE it needs no library at all, which lintian takes for\n\
-# a shared library that lacks the libraries it needs.\n\
-${deb_name}: shared-library-lacks-prerequisites")
+# a shared library that lacks the libraries it needs (Debian 12's and\n\
+# 13's lintian) or names a static program (newer ones).\n\
+${deb_name}: shared-library-lacks-prerequisites ${static_program}\n\
+${deb_name}: statically-linked-binary ${static_program}")
 endif()
 if(static_override)
-  string(APPEND static_override " [usr/bin/triangle_validity_by_sides]")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/lintian-overrides.in
     ${deb_files}/lintian-overrides @ONLY)
   install(FILES ${deb_files}/lintian-overrides

@@ -3,8 +3,9 @@
 # every flag the builder gave, CXXFLAGS on both and LDFLAGS on the link
 # line, and of their own only what plain CMake adds: the language
 # standard, warnings (no -Wformat or -Werror, which are hardening), the
-# version's definition, a build type's -O, -g and -DNDEBUG, and the
-# compiler's output and dependency options.
+# version's definition, a build type's -O, -g and -DNDEBUG, the
+# compiler's output and dependency options, and on the link line the
+# linker's dependency file that newer CMake (3.31) asks for.
 # Usage: build_flags_test.sh LOG CXXFLAGS LDFLAGS
 set -euo pipefail
 log=$1
@@ -17,15 +18,17 @@ fail() {
 }
 own='^(-std=(c|gnu)\+\+20|-W[a-z][a-z-]*|-DTRIANGLE_VERSION=.*|-O[0-3gs]?|-g|-DNDEBUG|-MD)$'
 not_own='^-W(format|error)'
+own_link='^-Wl,--dependency-file=CMakeFiles/triangle_validity_by_sides\.dir/link\.d$'
 
 # The command on LINE, less the "cd DIR && " of Make and the "[1/4] " of
 # Ninja.
 command_of() { sed -E 's/^\[[0-9]+\/[0-9]+\] //; s/^cd [^ ]+ && //' <<<"$1"; }
 
-# Checks the line WHAT, in which every FLAG must stand.
+# Checks the line WHAT, in which every FLAG must stand; OWN_HERE matches
+# what else plain CMake adds there alone, beside $own.
 check_line() {
-	local what=$1 line=$2 word skip=1 flag words
-	shift 2
+	local what=$1 own_here=$2 line=$3 word skip=1 flag words
+	shift 3
 	read -ra words <<<"$line"
 	for word in "${words[@]}"; do
 		if ((skip)); then
@@ -38,7 +41,7 @@ check_line() {
 			for flag; do
 				[ "$word" = "$flag" ] && continue 2
 			done
-			[[ $word =~ $own && ! $word =~ $not_own ]] ||
+			[[ ($word =~ $own && ! $word =~ $not_own) || $word =~ $own_here ]] ||
 				fail "the $what line holds $word, neither the builder's nor plain CMake's: $line"
 			;;
 		esac
@@ -53,5 +56,5 @@ compile=$(grep -E -- ' -c [^ ]*/triangle_validity_by_sides\.cpp$' "$log" | head 
 	fail "$log holds no compile line of the program"
 link=$(grep -E -- ' -o triangle_validity_by_sides( |$)' "$log" | grep -v -- ' -c ' | head -n 1) ||
 	fail "$log holds no link line of the program"
-check_line compile "$(command_of "$compile")" "${cxxflags[@]}"
-check_line link "$(command_of "$link")" "${cxxflags[@]}" "${ldflags[@]}"
+check_line compile '^$' "$(command_of "$compile")" "${cxxflags[@]}"
+check_line link "$own_link" "$(command_of "$link")" "${cxxflags[@]}" "${ldflags[@]}"

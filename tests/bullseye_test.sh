@@ -15,14 +15,9 @@ fail() {
 	exit 1
 }
 [ "$(id -u)" = 0 ] || fail "run as root: debootstrap and the chroot's mounts need it"
-# The mirror is DEBIAN_MIRROR, or else the one this machine's apt takes
-# its own Debian release from, so that a local mirror or proxy serves.
-# shellcheck source=/dev/null
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-# shellcheck disable=SC2016 # apt-get expands them
-mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(CODENAME)' 2>/dev/null |
-	awk -v codename="$codename" '$2 == "Debian" && $3 == codename { print $1; exit }')}
-[ -n "$mirror" ] || fail "no Debian mirror among apt's sources here: set DEBIAN_MIRROR to one"
+# shellcheck source=tests/debian_mirror.sh
+. tests/debian_mirror.sh
+mirror=$(debian_mirror) || fail "no mirror to make the chroot from"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root

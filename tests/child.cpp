@@ -6,8 +6,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -213,9 +218,11 @@ int Child::ms_left(const char *what) const
 void Child::pump(int timeout_ms)
 {
 	pollfd fds[3] = {
-	    {pending_in_.empty() ? -1 : in_, POLLOUT, 0},
-	    {out_, POLLIN, 0},
-	    {err_, POLLIN, 0},
+	    {.fd = pending_in_.empty() ? -1 : in_,
+	     .events = POLLOUT,
+	     .revents = 0},
+	    {.fd = out_, .events = POLLIN, .revents = 0},
+	    {.fd = err_, .events = POLLIN, .revents = 0},
 	};
 	int ready = poll(fds, 3, timeout_ms);
 	if (ready < 0 && errno != EINTR)

@@ -16,6 +16,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -101,7 +102,8 @@ public:
 	{
 		if (getrlimit(RLIMIT_FSIZE, &old_) != 0)
 			throw std::runtime_error("cannot get RLIMIT_FSIZE");
-		const rlimit limit{bytes, old_.rlim_max};
+		const rlimit limit{.rlim_cur = bytes,
+		                   .rlim_max = old_.rlim_max};
 		if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
 			throw std::runtime_error("cannot set RLIMIT_FSIZE");
 		old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -325,7 +327,8 @@ void PrintTo(const BadCase &c, std::ostream *os)
 
 BadCase at_end(std::string input, std::string expected)
 {
-	return {{std::move(input), std::move(expected)}, true};
+	return {{.input = std::move(input), .expected = std::move(expected)},
+	        true};
 }
 
 class BadInput : public testing::TestWithParam<BadCase> {};
@@ -476,8 +479,10 @@ INSTANTIATE_TEST_SUITE_P(
 OffsetCase not_whole_after(std::size_t blanks, const std::string &text,
                            const std::string &shown)
 {
-	return {std::string(blanks, ' ') + text, static_cast<off_t>(blanks),
-	        prompt, name + "side 1: not a whole number: '" + shown + "'\n"};
+	return {.input = std::string(blanks, ' ') + text,
+	        .offset = static_cast<off_t>(blanks),
+	        .out = prompt,
+	        .err = name + "side 1: not a whole number: '" + shown + "'\n"};
 }
 
 const std::string x32(32, 'x');
@@ -500,8 +505,10 @@ INSTANTIATE_TEST_SUITE_P(
 // read kept from the one before.
 OffsetCase verdict_after(std::size_t pad, char filler)
 {
-	return {std::string(pad, filler) + "100 60 50 more",
-	        static_cast<off_t>(pad) + 9, prompt + yes, ""};
+	return {.input = std::string(pad, filler) + "100 60 50 more",
+	        .offset = static_cast<off_t>(pad) + 9,
+	        .out = prompt + yes,
+	        .err = ""};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -531,7 +538,8 @@ TEST(Pipes, AQuoteEndsWhereAReadEnds)
 	const struct {
 		std::size_t blanks;
 		const char *shown;
-	} cases[] = {{read_size - 3, "abc"}, {read_size / 2 - 3, "abcdef"}};
+	} cases[] = {{.blanks = read_size - 3, .shown = "abc"},
+	             {.blanks = read_size / 2 - 3, .shown = "abcdef"}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.blanks << " blanks");
 		const std::string input =

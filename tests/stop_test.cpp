@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <string>

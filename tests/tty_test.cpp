@@ -102,7 +102,8 @@ private:
 			auto left = std::chrono::duration_cast<
 			    std::chrono::milliseconds>(
 			    deadline_ - std::chrono::steady_clock::now());
-			pollfd fd{master_, POLLIN, 0};
+			pollfd fd{
+			    .fd = master_, .events = POLLIN, .revents = 0};
 			if (left.count() <= 0 ||
 			    poll(&fd, 1, static_cast<int>(left.count())) == 0)
 				break;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# README.md's run line and test line on Debian releases newer than the
+# build machine's, each as a new user meets it: in a minbase chroot that
+# mmdebstrap makes from Debian's mirror (DEBIAN_MIRROR, or else the one
+# this machine's apt uses), holding nothing but the tracked files as they
+# stand in the tree, so that setup.sh must install with the chroot's apt
+# all that the lines need.  The run line, given 3 4 5, must end with the
+# verdict, and then the test line must pass, run as .ci/run's readme-run
+# and readme-test parts run them, the terminal tests at a pseudo-terminal
+# of the chroot's own.  One chroot a release, made once; a failure shows
+# the end of its log.  It needs root, for the chroot and its mounts, and
+# reaches the mirror.
+#
+#   tests/fresh_debian_test.sh [SUITE...]   (no suite: those below)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The releases tested by default: Debian's newest stable and its
+# development release, on which the tools are newer than the build
+# machine's Debian 12.
+suites=(trixie unstable)
+if (($#)); then
+	suites=("$@")
+fi
+
+fail() {
+	echo "fresh_debian_test: $*" >&2
+	exit 1
+}
+[ "$(id -u)" = 0 ] || fail "run as root: the chroot and its mounts need it"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: ./setup.sh release installs it"
+# shellcheck source=tests/debian_mirror.sh
+. tests/debian_mirror.sh
+mirror=$(debian_mirror) || fail "no mirror to make the chroots from"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tarball=$(packaging/source-tarball "$work")
+
+# What runs in the chroot, in the tree's copy: the two lines, as .ci/run
+# runs them, then the versions of the tools that they met.
+cat >"$work/lines.sh" <<'EOF'
+set -euo pipefail
+cd /src
+. tests/documented_command.sh
+yes_out="Enter the three sides: The side lengths satisfy the triangle inequality."
+run_command=$(documented_command README.md run)
+echo "+ $run_command    (with 3 4 5 as input)"
+out=$(printf '3 4 5\n' | bash -c "$run_command")
+if [ "${out##*$'\n'}" != "$yes_out" ]; then
+	printf 'the run line wrote %q, not %q\n' "${out##*$'\n'}" "$yes_out" >&2
+	exit 1
+fi
+echo "the run line: $yes_out"
+test_command=$(documented_command README.md test)
+echo "+ $test_command"
+bash -c "$test_command"
+echo "versions: $(g++ --version | head -n 1); $(cmake --version | head -n 1); lintian $(lintian --print-version)"
+EOF
+
+for suite in "${suites[@]}"; do
+	root=$work/$suite
+	log=$work/$suite.log
+	echo "+ mmdebstrap --variant=minbase $suite, then README's two lines in it"
+	# The mirror's index of a development release may be past its
+	# Valid-Until; the chroot's apt keeps the option.
+	mmdebstrap --variant=minbase --aptopt='Acquire::Check-Valid-Until "false"' \
+		"$suite" "$root" "$mirror" >"$log" 2>&1 ||
+		{ tail -n 30 "$log"; fail "mmdebstrap $suite failed; its log's end is above"; }
+	mkdir "$root/src"
+	tar -xzf "$tarball" -C "$root/src" --strip-components=1
+	cp "$work/lines.sh" "$root/lines.sh"
+	# In a mount namespace of its own, so that the mounts go with it:
+	# /proc, and a pseudo-terminal device of the chroot's own.
+	# shellcheck disable=SC2016 # the inner shell expands them
+	unshare --mount -- sh -c '
+		mount -t proc proc "$0/proc" &&
+		mount -t devpts -o newinstance,ptmxmode=0666 devpts "$0/dev/pts" &&
+		mount --bind "$0/dev/pts/ptmx" "$0/dev/ptmx" &&
+		exec chroot "$0" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+			CTEST_PARALLEL_LEVEL="$1" bash /lines.sh' \
+		"$root" "${CTEST_PARALLEL_LEVEL:-$(nproc)}" >>"$log" 2>&1 ||
+		{ tail -n 60 "$log"; fail "README's lines failed on $suite; the log's end is above"; }
+	grep -E '^the run line: |tests passed|^versions: ' "$log" | sed "s/^/$suite: /"
+	rm -rf "$root"
+done
+echo "fresh_debian_test: README's run and test lines pass on ${suites[*]}"
