@@ -7,13 +7,12 @@
 # each other refusal and its reason (an untracked file, no maintainer, no
 # home page, a key that gpg does not hold, a tag signed by another key or
 # by none); then the set, which builds and tests every target, and its
-# check against the key, which takes its tarball with uscan.  Beside them,
-# reprotest makes the set twice more from the tag, untested, the second
-# time with the build's path, time, time zone, locale, umask, environment,
-# home folder, host name, kernel's name, processors and file order varied
-# (the user and group stay, which needs a second user with the key); each
-# set, the tested one included, must be the same bytes, and diffoscope
-# shows any difference.
+# check against the key, which takes its tarball with uscan.  Then reprotest
+# makes the set again from another clone of the tag, untested, with the
+# build's path, time, time zone, locale, umask, environment, home folder,
+# host name, kernel's name, processors and file order varied (not the
+# user and group, which needs a second user who holds the key): it must be
+# the tested set's bytes, and diffoscope shows any difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -96,22 +95,21 @@ git clone -q --no-tags . "$clone"
 	git tag -f "v$version" >/dev/null
 	refuses "a tag that is not signed" "is not signed by TRIANGLE_SIGNING_KEY"
 	git tag -f -s -u "$TRIANGLE_SIGNING_KEY" -m "Release $version" "v$version" >/dev/null
-	# Twice more, by reprotest, from another clone of the tag, untested,
-	# beside the next steps: the tested set is checked, the others are
-	# the same bytes.  reprotest shows diffoscope's report of a difference.
-	echo "+ beside the next steps: reprotest, the set twice from another clone of the tag, untested"
-	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
-	reprotest --verbosity 1 --store-dir "$work/sets" --variations=+all,-user_group --source-root "$work/again" \
-		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 &
-	again=$!
 	echo "+ $release_command"
 	bash -c "$release_command"
 	echo "+ $check_command"
 	bash -c "$check_command"
-	echo "+ reprotest's two sets, and the tested one: the same bytes, signatures included"
-	wait "$again" || { cat "$work/reprotest.log"; fail "reprotest made sets that differ, or failed; its log is above"; }
+	# The tested set is reprotest's control: it makes the set again from
+	# another clone of the tag, untested, with its surroundings varied, and
+	# diffoscope shows any difference.
+	echo "+ reprotest: the set again, from another clone of the tag, untested and varied, against the tested one"
+	git clone -q --branch "v$version" . "$work/again" 2>/dev/null
+	mkdir -p "$work/control/source-root"
+	cp -a dist "$work/control/source-root/"
+	reprotest --verbosity 1 --store-dir "$work/sets" --control-build "$work/control" \
+		--variations=+all,-user_group --source-root "$work/again" \
+		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 ||
+		{ cat "$work/reprotest.log"; fail "reprotest made a set that differs, or failed; its log is above"; }
 	grep -E '^(INFO:reprotest:build "|INFO:reprotest.build:|Reproduction)' "$work/reprotest.log"
-	diffoscope --exclude-directory-metadata=yes dist "$work/sets/control/source-root/dist" ||
-		fail "the tested set differs from the untested one, above"
-	echo "release_steps_test: three sets of v$version, one tested, are the same bytes"
+	echo "release_steps_test: a set of v$version made again, untested and varied, is the tested set's bytes"
 )
