@@ -15,7 +15,7 @@
 #            packaging/targets, under qemu-user or Wine
 #   release  packaging/release, CI's checks of what it makes (its tarball
 #            taken by uscan, the set made again by reprotest), and
-#            tests/distribution_test.sh, tests/bullseye_test.sh and
+#            tests/debian_test.sh, tests/rpm_test.sh and
 #            tests/fresh_debian_test.sh
 # shellcheck disable=SC2034 # the lists are read by name, as ${!list}
 set -euo pipefail
@@ -36,8 +36,8 @@ lint="$test clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 cross="$test ninja-build clang binutils $targets"
 release="$run $targets groff-base dpkg-dev rpm zip lintian rpmlint cpio
-	libgtest-dev debhelper blhc file unzip man-db gnupg debootstrap
-	python3 devscripts reprotest diffoscope-minimal elfutils mmdebstrap"
+	libgtest-dev blhc file unzip man-db gnupg sbuild mmdebstrap autopkgtest
+	uidmap python3 devscripts reprotest diffoscope-minimal elfutils"
 
 # Without apt, the commands that stand for them, or files for libraries:
 # a|b means either will do.
@@ -50,8 +50,8 @@ lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
 cross_commands="$test_commands ninja clang++ $targets_commands"
 release_commands="$run_commands $targets_commands groff dpkg-deb rpmbuild zip
-	dh blhc lintian rpmlint file unzip man gpg debootstrap python3 uscan
-	reprotest diffoscope eu-strip mmdebstrap"
+	blhc lintian rpmlint file unzip man gpg sbuild mmdebstrap autopkgtest
+	newuidmap python3 uscan reprotest diffoscope eu-strip"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
