@@ -145,9 +145,9 @@ chroot_of() {
 		# A mirror's index may be past its Valid-Until; the chroot keeps the
 		# option for sbuild's and autopkgtest's apt-get update.
 		mmdebstrap --variant=buildd --aptopt='Acquire::Check-Valid-Until "false"' \
-			"$1" "$chroot.$$" "$mirror" >"$work/mmdebstrap-$1.log" 2>&1 ||
+			"$1" "$chroots/.$1.$$.tar" "$mirror" >"$work/mmdebstrap-$1.log" 2>&1 ||
 			{ tail -n 30 "$work/mmdebstrap-$1.log" >&2; fail "mmdebstrap $1 failed; its log's end is above"; }
-		mv "$chroot.$$" "$chroot"
+		mv "$chroots/.$1.$$.tar" "$chroot"
 	fi
 	printf '%s\n' "$chroot"
 }
