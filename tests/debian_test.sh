@@ -159,7 +159,7 @@ chroot_of() {
 # flags of the suite's dpkg-buildflags for those options, each on a line
 # "flags NAME: ...".
 sbuild_in() {
-	local suite=$1 dir=$2 options=$3 nocheck=$4 command=$5 chroot log
+	local suite=$1 dir=$2 options=$3 nocheck=$4 command=$5 chroot log status=0
 	chroot=$(chroot_of "$suite")
 	mkdir -p "$dir"
 	# sbuild passes the build no DEB_BUILD_MAINT_OPTIONS of its own
@@ -171,9 +171,10 @@ sbuild_in() {
 	(cd "$dir" && env chroot="$chroot" dsc="$dsc" SBUILD_CONFIG="$dir/sbuild.conf" \
 		DEB_BUILD_PROFILES="$nocheck" DEB_BUILD_OPTIONS="$nocheck" bash -c "$command \"\$@\"" _ \
 		--finished-build-commands="cd %SBUILD_PKGBUILD_DIR && for name in CXXFLAGS CPPFLAGS LDFLAGS; do echo \"flags \$name: \$(DEB_BUILD_MAINT_OPTIONS=$options dpkg-buildflags --get \$name)\"; done") \
-		>"$dir/sbuild.out" 2>&1 || { tail -n 60 "$dir/sbuild.out" >&2; fail "$suite: sbuild failed; the end of its output is above"; }
+		>"$dir/sbuild.out" 2>&1 || status=$?
 	log=$(echo "$dir/${package}_$version-2_"*[0-9]Z.build)
-	[ -f "$log" ] || fail "$suite: sbuild left no build log in $dir"
+	[ -f "$log" ] || { cat "$dir/sbuild.out" >&2; fail "$suite: sbuild left no build log; its output is above"; }
+	((status == 0)) || { tail -n 60 "$log" >&2; fail "$suite: sbuild failed; the end of its log is above"; }
 	printf '%s\n' "$log"
 }
 
@@ -203,6 +204,10 @@ test_suite() {
 	echo "$suite: GCC $(sed -n 's/^-- The CXX compiler identification is GNU //p' "$log" | head -n 1)," \
 		"CMake $(sed -n 's/^Setting up cmake (\(.*\)) \.\.\.$/\1/p' "$log" | head -n 1)," \
 		"lintian $(sed -n 's/^Setting up lintian (\(.*\)) \.\.\.$/\1/p' "$log" | head -n 1)"
+	# A test dependency missing from debian/control leaves its tests out,
+	# and configure says so.
+	! sed '/^autopkgtest \[/q' "$log" | grep -E '^-- .*(left out|not checked)$' ||
+		fail "$suite: the build left out the tests above: debian/control lacks what they need"
 	sed '/^autopkgtest \[/q' "$log" | grep -E '^ *[0-9]+% tests passed' | sed "s/^/$suite: the build's tests: /" ||
 		fail "$suite: the build ran no test"
 	check_flags "$log" "$suite" | sed "s/^/$suite: /"
@@ -264,7 +269,11 @@ test_suite() {
 # Each suite side by side, its output shown when it ends, in order.
 declare -A pids=()
 for suite in "${chosen[@]}"; do
-	test_suite "$suite" >"$work/$suite.out" 2>&1 &
+	(
+		start=$SECONDS
+		test_suite "$suite"
+		echo "$suite: passed in $((SECONDS - start)) s"
+	) >"$work/$suite.out" 2>&1 &
 	pids[$suite]=$!
 done
 failed=()
