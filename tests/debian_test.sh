@@ -23,6 +23,8 @@
 # unshare mode maps the chroot's users to subordinate ids: a user without
 # a range in /etc/subuid and /etc/subgid gets one here if root.
 set -euo pipefail
+# A failure in a command substitution stops the test there, too.
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
 . tests/documented_command.sh
@@ -141,10 +143,12 @@ done <<<"$expected_tags"
 chroot_of() {
 	local chroot=$chroots/$1.tar
 	if [ ! -f "$chroot" ]; then
-		echo "+ mmdebstrap --variant=buildd $1 $chroot $mirror" >&2
+		echo "+ mmdebstrap --mode=unshare --variant=buildd $1 $chroot $mirror" >&2
 		# A mirror's index may be past its Valid-Until; the chroot keeps the
-		# option for sbuild's and autopkgtest's apt-get update.
-		mmdebstrap --variant=buildd --aptopt='Acquire::Check-Valid-Until "false"' \
+		# option for sbuild's and autopkgtest's apt-get update.  In unshare
+		# mode, as for root too, its mounts stay in a namespace of its own,
+		# where nothing on this machine can hold them busy.
+		mmdebstrap --mode=unshare --variant=buildd --aptopt='Acquire::Check-Valid-Until "false"' \
 			"$1" "$chroots/.$1.$$.tar" "$mirror" >"$work/mmdebstrap-$1.log" 2>&1 ||
 			{ tail -n 30 "$work/mmdebstrap-$1.log" >&2; fail "mmdebstrap $1 failed; its log's end is above"; }
 		mv "$chroots/.$1.$$.tar" "$chroot"
