@@ -74,7 +74,7 @@ mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(
 # The chroot's users are subordinate ids: they must be able to read what
 # sbuild and autopkgtest give them from here.
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ ! -d "$work/gnupg" ] || GNUPGHOME=$work/gnupg gpgconf --kill gpg-agent; rm -rf "$work"' EXIT
 chmod 755 "$work"
 chroots=${DEBIAN_CHROOTS:-$work/chroots}
 mkdir -p "$chroots" || fail "cannot make $chroots, the folder of the chroots"
