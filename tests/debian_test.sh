@@ -62,14 +62,9 @@ for kind in uid gid; do
 	echo "debian_test: gave $user the sub${kind}s $start-$((start + 65535)) in /etc/sub$kind, for sbuild's unshare mode"
 done
 
-# The mirror is DEBIAN_MIRROR, or else the one this machine's apt takes
-# its own Debian release from, so that a local mirror or proxy serves.
-# shellcheck source=/dev/null
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-# shellcheck disable=SC2016 # apt-get expands them
-mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(CODENAME)' 2>/dev/null |
-	awk -v codename="$codename" '$2 == "Debian" && $3 == codename { print $1; exit }')}
-[ -n "$mirror" ] || fail "no Debian mirror among apt's sources here: set DEBIAN_MIRROR to one"
+# shellcheck source=tests/debian_mirror.sh
+. tests/debian_mirror.sh
+mirror=$(debian_mirror) || fail "no mirror to make the chroots from"
 
 # The chroot's users are subordinate ids: they must be able to read what
 # sbuild and autopkgtest give them from here.
