@@ -23,6 +23,10 @@ place in MESSAGES below.
 Every document must hold an example, and every example must be a
 transcript or the messages, so that none goes unchecked.  TRIANGLE_PROGRAM
 overrides PROGRAM.
+
+Written here rather than taken from cram, which runs such transcripts in
+its own .t files: cram reads neither Markdown's console blocks nor a
+manual page's .nf blocks, and types nothing at a terminal.
 """
 
 import difflib
