@@ -112,11 +112,6 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
 	exit 0
 fi
 
-# A package named with a hyphen after it must be absent, and apt-get
-# install removes it: wine32, which wine64 recommends, would put a 32-bit
-# loader before Wine that these machines' kernels may not run.  Each such
-# package goes to every apt-get install, so that none comes in as what
-# another package recommends.
 # Whether the package NAME, or NAME:ARCH, is installed.  A plain NAME is
 # this machine's architecture's, or one for all: dpkg-query names every
 # architecture's musl-dev under the plain name, and a foreign one must not
@@ -129,6 +124,12 @@ is_installed() {
 			$3 == "installed" && (want != "" ? ":" $4 == want : $4 == native || $4 == "all") { found = 1 }
 			END { exit !found }'
 }
+
+# A package named with a hyphen after it must be absent, and apt-get
+# install removes it: wine32, which wine64 recommends, would put a 32-bit
+# loader before Wine that these machines' kernels may not run.  Each such
+# package goes to every apt-get install, so that none comes in as what
+# another package recommends.
 missing=() add=() remove=() absent=()
 for package in $(words "${uses[@]}"); do
 	installed=""

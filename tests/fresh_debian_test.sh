@@ -40,20 +40,7 @@ tarball=$(packaging/source-tarball "$work")
 # runs them, then the versions of the tools that they met.
 cat >"$work/lines.sh" <<'EOF'
 set -euo pipefail
-cd /src
-. tests/documented_command.sh
-yes_out="Enter the three sides: The side lengths satisfy the triangle inequality."
-run_command=$(documented_command README.md run)
-echo "+ $run_command    (with 3 4 5 as input)"
-out=$(printf '3 4 5\n' | bash -c "$run_command")
-if [ "${out##*$'\n'}" != "$yes_out" ]; then
-	printf 'the run line wrote %q, not %q\n' "${out##*$'\n'}" "$yes_out" >&2
-	exit 1
-fi
-echo "the run line: $yes_out"
-test_command=$(documented_command README.md test)
-echo "+ $test_command"
-bash -c "$test_command"
+bash /src/tests/readme_lines.sh run test
 echo "versions: $(g++ --version | head -n 1); $(cmake --version | head -n 1); lintian $(lintian --print-version)"
 EOF
 
