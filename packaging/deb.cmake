@@ -1,7 +1,5 @@
 # The project's Debian package: cpack -G DEB in the build folder.  Debian
 # names allow no underscore, so the package is triangle-validity-by-sides.
-# Its summary and description are the RPM recipe's (packaging/version.cmake
-# read them).
 set(deb_name triangle-validity-by-sides)
 set(deb_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${deb_name})
 set(deb_files ${CMAKE_CURRENT_BINARY_DIR}/packaging)
@@ -27,18 +25,22 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence " ${licence}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ONLY)
 
-# The changelog: one entry, for this version, that points to CHANGELOG.md.
+# The changelog: one entry, for this version, that points to CHANGELOG.md,
+# dated as Debian's are, which date(1) writes from the release's day.
 # Written only when it changes, so that an unchanged one is not gzipped
-# again; through a variable, since CMake 3.18 takes no "<" in CONTENT.  Its
-# own folder and a target of another name keep every generator from taking
-# the file and the target for one another.
-set(deb_changelog "${deb_name} (${PROJECT_VERSION}) unstable; urgency=medium
+# again.  Its own folder and a target of another name keep every generator
+# from taking the file and the target for one another.
+execute_process(COMMAND date -u -R -d ${triangle_release_date}
+  OUTPUT_VARIABLE deb_date OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "date -u -R -d ${triangle_release_date} failed: CHANGELOG.md's date is no day")
+endif()
+file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT "${deb_name} (${PROJECT_VERSION}) unstable; urgency=medium
 
   * CHANGELOG.md says what each version changed.
 
- -- ${TRIANGLE_MAINTAINER}  ${triangle_release_rfc5322}
+ -- ${TRIANGLE_MAINTAINER}  ${deb_date}
 ")
-file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT "@deb_changelog@" @ONLY)
 set(changelog ${deb_files}/changelog.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND ${GZIP} -9 -n -c ${deb_files}/changelog > ${changelog}
@@ -75,8 +77,10 @@ else()
 endif()
 
 set(CPACK_PACKAGE_NAME ${deb_name})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${triangle_summary}")
-set(CPACK_PACKAGE_DESCRIPTION "${triangle_description}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tell whether three side lengths can form a triangle")
+set(CPACK_PACKAGE_DESCRIPTION "triangle_validity_by_sides asks for three side lengths, reads them from
+standard input as whole numbers, and says whether they satisfy the
+triangle inequality.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A cross build names its package's architecture, which CPack would

@@ -2,11 +2,10 @@
 # In a verbose build's LOG, the program's compile and link lines hold
 # every flag the builder gave, CXXFLAGS on both and LDFLAGS on the link
 # line, and of their own only what plain CMake adds: the language
-# standard (c++2a where the compiler predates the name c++20), warnings
-# (no -Wformat or -Werror, which are hardening), the version's
-# definition, a build type's -O, -g and -DNDEBUG, the
-# compiler's output and dependency options, and on the link line the
-# linker's dependency file that newer CMake (3.31) asks for.
+# standard, warnings (no -Wformat or -Werror, which are hardening), the
+# version's definition, a build type's -O, -g and -DNDEBUG, the compiler's
+# output and dependency options, and on the link line the linker's
+# dependency file that newer CMake (3.31) asks for.
 # Usage: build_flags_test.sh LOG CXXFLAGS LDFLAGS
 set -euo pipefail
 log=$1
@@ -17,7 +16,7 @@ fail() {
 	echo "build_flags_test: $*" >&2
 	exit 1
 }
-own='^(-std=(c|gnu)\+\+(20|2a)|-W[a-z][a-z-]*|-DTRIANGLE_VERSION=.*|-O[0-3gs]?|-g|-DNDEBUG|-MD)$'
+own='^(-std=(c|gnu)\+\+20|-W[a-z][a-z-]*|-DTRIANGLE_VERSION=.*|-O[0-3gs]?|-g|-DNDEBUG|-MD)$'
 not_own='^-W(format|error)'
 own_link='^-Wl,--dependency-file=CMakeFiles/triangle_validity_by_sides\.dir/link\.d$'
 

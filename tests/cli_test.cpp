@@ -785,12 +785,14 @@ TEST(Streams, ReaderGone)
 
 // A write that goes through in part and then fails, here at a file size
 // limit, as "ulimit -f" and "trap '' XFSZ" set it: the rest is not dropped
-// unnoticed.  The file has room for the prompt and 10 bytes more, so the
-// verdict, the last write, goes in part.
-TEST(Streams, WriteCutShortByAFileSizeLimit)
+// unnoticed.  The file has room for the prompt and ROOM bytes more, so the
+// verdict, the last write, goes in part: one byte of it is progress too.
+class WriteCutShort : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(WriteCutShort, ByAFileSizeLimit)
 {
 	constexpr std::size_t limit = 4096;
-	const std::size_t held = limit - prompt.size() - 10;
+	const std::size_t held = limit - prompt.size() - GetParam();
 	InputFile out(std::string(held, 'x'));
 	ASSERT_EQ(lseek(out.fd(), 0, SEEK_END), static_cast<off_t>(held));
 	Child::Wiring wiring;
@@ -810,6 +812,8 @@ TEST(Streams, WriteCutShortByAFileSizeLimit)
 	EXPECT_EQ(got.status, 1);
 	EXPECT_EQ(out.offset(), static_cast<off_t>(limit));
 }
+
+INSTANTIATE_TEST_SUITE_P(Room, WriteCutShort, testing::Values(10U, 1U));
 
 // Random inputs, read both by the program and by the C library's own
 // sscanf("%d %d %d"), which decides what the three sides are.

@@ -29,9 +29,12 @@ fail() {
 }
 [ "$(id -u)" = 0 ] || fail "run as root: the chroot and its mounts need it"
 command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: ./setup.sh release installs it"
-# shellcheck source=tests/debian_mirror.sh
-. tests/debian_mirror.sh
-mirror=$(debian_mirror) || fail "no mirror to make the chroots from"
+# shellcheck source=/dev/null
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+# shellcheck disable=SC2016 # apt-get expands them
+mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(CODENAME)' 2>/dev/null |
+	awk -v codename="$codename" '$2 == "Debian" && $3 == codename { print $1; exit }')}
+[ -n "$mirror" ] || fail "no Debian mirror among apt's sources here: set DEBIAN_MIRROR to one"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tarball=$(packaging/source-tarball "$work")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A hardened ELF program, checked in what the build made of it rather than
-# in how the build was told: its headers (read-only relocations; bound at
+# in how the build was told: its C library (glibc's note or none), its
+# headers (read-only relocations; bound at
 # start and a PIE unless LINK is static, a plain static program), the
 # stack protector's call in its own object file, and its compile line for
 # what leaves no trace in the program: stack clash protection, x86's
@@ -37,6 +38,13 @@ if [ "$link" = dynamic ]; then
 else
 	! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "not static"
 fi
+# glibc's start files give every program an ABI tag note; musl's none.
+notes=$("$readelf" -n "$program")
+case $libc in
+glibc) grep -q NT_GNU_ABI_TAG <<<"$notes" || fail "not linked with glibc: no NT_GNU_ABI_TAG note" ;;
+musl) ! grep -q NT_GNU_ABI_TAG <<<"$notes" || fail "linked with glibc, not musl: an NT_GNU_ABI_TAG note" ;;
+*) fail "LIBC is '$libc', not glibc or musl" ;;
+esac
 
 # The program's compile command, and its object file.
 [ -f "$commands" ] || fail "no $commands"

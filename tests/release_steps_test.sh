@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # CONTRIBUTING.md's release steps as written, in a scratch clone of the
-# checked-out commit without its tags, with a made-up version 9.8.7 and a
+# tree as it stands (uncommitted changes and new files committed there),
+# without its tags, with a made-up version 9.8.7 and a
 # throwaway key: the refusal of an untagged commit, and of a version whose
 # tag names an older commit; the version set, committed and tagged with the
 # key, and tagged alone in another clone where it was committed already;
 # each other refusal and its reason (an untracked file, no maintainer, no
 # home page, a key that gpg does not hold, a tag signed by another key or
 # by none); then the set, which builds and tests every target, and its
-# check against the key, which takes its tarball with uscan.  Then reprotest
+# check against the key.  Then reprotest
 # makes the set again from another clone of the tag, untested, with the
 # build's path, time, time zone, locale, umask, environment, home folder,
 # host name, kernel's name, processors and file order varied (not the
@@ -40,6 +41,13 @@ tag_command=$(documented_command CONTRIBUTING.md tag)
 release_command=$(documented_command CONTRIBUTING.md release)
 check_command=$(documented_command CONTRIBUTING.md check)
 git clone -q --no-tags . "$clone"
+git -C "$clone" rm -rq .
+git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+	[ ! -e "$file" ] || printf '%s\0' "$file"
+done | xargs -0 cp -a --parents -t "$clone"
+git -C "$clone" add -A
+git -C "$clone" diff --cached --quiet ||
+	git -C "$clone" -c user.name=CI -c user.email=ci@release.invalid commit -qm "The tree as it stands"
 (
 	cd "$clone"
 	git config user.name CI && git config user.email ci@release.invalid

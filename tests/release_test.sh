@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks every file of the release set in dist/, as it ships: each archive
-# and package unpacked; its program for the right machine, static, hardened
+# and package unpacked; its program for the right machine, static, linked
+# with the C library its row's toolchain names, hardened
 # as the packages' are, and naming its version; each distinct manual page
 # rendered once; the archives' documents for their holder, every link
 # leading beside them or to a URL; each .deb under lintian, with its
@@ -38,12 +39,18 @@ name=triangle_validity_by_sides-$version
 files=()
 
 # PROGRAM, unpacked from FILE, is for the machine that readelf names with
-# CLASS, DATA and MACHINE; static; hardened as the packages' are, with a
-# GNU_RELRO segment and, where LINK is static-pie, as a PIE bound now; and
-# names its version.
+# CLASS, DATA and MACHINE; static; linked with musl where TOOLCHAIN is
+# linux-musl, else glibc, whose start files alone give an ABI tag note;
+# hardened as the packages' are, with a GNU_RELRO segment and, where LINK is
+# static-pie, as a PIE bound now; and names its version.
 check_linux_program() {
-	local file=$1 program=$2 link=$3 class=$4 data=$5 machine=$6 headers
-	headers=$(readelf -h -l -d "$program")
+	local file=$1 program=$2 toolchain=$3 link=$4 class=$5 data=$6 machine=$7 headers
+	headers=$(readelf -h -l -d -n "$program")
+	if [ "$toolchain" = linux-musl ]; then
+		! grep -q NT_GNU_ABI_TAG <<<"$headers" || fail "$file: linked with glibc, not musl"
+	else
+		grep -q NT_GNU_ABI_TAG <<<"$headers" || fail "$file: not linked with glibc"
+	fi
 	grep -Eq "^ *Class: +$class\$" <<<"$headers" || fail "$file: not $class"
 	grep -Eq "^ *Data: +.*$data endian\$" <<<"$headers" || fail "$file: not $data-endian"
 	grep -Fq "Machine:                           $machine" <<<"$headers" ||
@@ -152,7 +159,7 @@ echo "+ (cd dist && sha256sum -c SHA256SUMS)"
 docs=(README.md LICENSE CHANGELOG.md)
 debs=()
 for target in "${targets[@]}"; do
-	read -r preset _ _ machine deb_arch link class data _ _ _ elf <<<"$target"
+	read -r preset toolchain _ machine deb_arch link class data _ _ _ elf <<<"$target"
 	if [ "$deb_arch" = - ]; then
 		windows=$target
 		continue
@@ -163,7 +170,7 @@ for target in "${targets[@]}"; do
 	echo "+ $folder.tar.gz, $deb ($preset)"
 	check_archive "$folder.tar.gz" "$folder" "$machine" triangle_validity_by_sides triangle_validity_by_sides.1 "${docs[@]}"
 	check_linux_program "$folder.tar.gz" "$work/unpacked/$folder/triangle_validity_by_sides" \
-		"$link" "$class" "$data" "$elf"
+		"$toolchain" "$link" "$class" "$data" "$elf"
 	check_page "$work/unpacked/$folder/triangle_validity_by_sides.1"
 
 	rm -rf "$work/deb" && dpkg-deb -x "dist/$deb" "$work/deb"
@@ -172,25 +179,28 @@ for target in "${targets[@]}"; do
 	check_no_placeholder "$work/deb" "$deb" "$(dpkg-deb -f "dist/$deb")"
 	zcat "$work/deb/usr/share/doc/triangle-validity-by-sides/changelog.gz" >"$work/deb.changelog"
 	check_no_placeholder "$work/deb.changelog" "$deb"
-	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$link" "$class" "$data" "$elf"
+	check_linux_program "$deb" "$work/deb/usr/bin/triangle_validity_by_sides" "$toolchain" "$link" "$class" "$data" "$elf"
 	zcat "$work/deb/usr/share/man/man1/triangle_validity_by_sides.1.gz" >"$work/page.1"
 	check_page "$work/page.1"
-	echo "lintian --pedantic $deb: no error, warning or pedantic tag"
 done
 
 # Every .deb in one run: most of lintian's time is its start.
 echo "+ lintian --pedantic, every .deb"
 lintian --allow-root --pedantic --fail-on error,warning,pedantic "${debs[@]/#/dist/}"
 
-read -r preset _ _ machine _ _ class _ _ _ _ elf <<<"$windows"
+read -r preset _ _ machine <<<"$windows"
 folder=$name-$machine-windows
 files+=("$folder.zip")
 echo "+ $folder.zip ($preset)"
 check_archive "$folder.zip" "$folder" "$machine" triangle_validity_by_sides.exe triangle_validity_by_sides.txt "${docs[@]}"
 exe=$work/unpacked/$folder/triangle_validity_by_sides.exe
-file -b "$exe" | grep "^$class executable (console) $elf" >/dev/null ||
-	fail "$folder.zip: the program is no $class $elf console program"
-[ "$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
+# The PE header's own fields: x86-64 (Magic 020b is PE32+), a console
+# program (subsystem 3), needing no DLL beside Windows' own.
+pe=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -Eq '^Magic[[:space:]]+020b' <<<"$pe" || fail "$folder.zip: the program is not PE32+"
+grep -Eq '^Subsystem[[:space:]]+0+3[[:space:]]' <<<"$pe" || fail "$folder.zip: the program is not a console program"
+x86_64-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386:x86-64' || fail "$folder.zip: the program is not for x86-64"
+[ "$(sed -n 's/^\tDLL Name: //p' <<<"$pe" | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
 	fail "$folder.zip: the program needs a DLL beside Windows' own"
 strings -el "$exe" | grep -A1 -x ProductVersion | grep -x "$version" >/dev/null ||
 	fail "$folder.zip: the program's version resource does not hold $version"
@@ -205,13 +215,10 @@ fi
 [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "$folder.zip: the manual page's lines do not end in CRLF"
 ! grep -q -- $'[a-z]-\r$' "$text" || fail "$folder.zip: the manual page hyphenates"
 
-echo "+ $name.tar.gz: the commit's files and the RPM recipe"
+echo "+ $name.tar.gz: the commit's files"
 files+=("$name.tar.gz" SHA256SUMS)
-diff <({ git ls-tree -r --name-only HEAD && echo packaging/triangle_validity_by_sides.spec; } | sed "s|^|$name/|" | sort) \
-	<(tar -tzf "dist/$name.tar.gz" | grep -v '/$' | sort) ||
-	fail "$name.tar.gz does not hold exactly the commit's files and the RPM recipe"
-tar -xzOf "dist/$name.tar.gz" "$name/packaging/triangle_validity_by_sides.spec" | grep -x "Version: *$version" >/dev/null ||
-	fail "$name.tar.gz's RPM recipe is not for $version"
+diff <(git ls-tree -r --name-only HEAD | sed "s|^|$name/|" | sort) <(tar -tzf "dist/$name.tar.gz" | grep -v '/$' | sort) ||
+	fail "$name.tar.gz does not hold exactly the commit's files"
 
 if [ -n "$key" ]; then
 	echo "+ the signatures, against $key"
@@ -227,7 +234,6 @@ if [ -n "$key" ]; then
 	for said in "Good signature from" "WARNING: This key is not certified with a trusted signature!"; do
 		grep -F "$said" "$work/verify.log" >/dev/null || { cat "$work/verify.log"; fail "gpg --verify did not say: $said"; }
 	done
-	# What uscan checks, with the key in debian/upstream/signing-key.asc.
 	gpgv --keyring "$work/key.gpg" "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
 	echo "SHA256SUMS.asc and the tarball's signature check"
 fi
