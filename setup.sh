@@ -49,7 +49,7 @@ for use in "${uses[@]}"; do
 	case $use in
 	run | test | lint | bench | builds | cross | release | chroots) ;;
 	*)
-		if [ -z "$(row "$use" 10)" ]; then
+		if [ -z "$use" ] || [ -z "$(row "$use" 10)" ]; then
 			echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, builds, cross, release, chroots or a name of packaging/targets" >&2
 			exit 2
 		fi
