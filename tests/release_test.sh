@@ -188,7 +188,7 @@ done
 echo "+ lintian --pedantic, every .deb"
 lintian --allow-root --pedantic --fail-on error,warning,pedantic "${debs[@]/#/dist/}"
 
-read -r preset _ _ machine <<<"$windows"
+read -r preset _ _ machine _ <<<"$windows"
 folder=$name-$machine-windows
 files+=("$folder.zip")
 echo "+ $folder.zip ($preset)"
