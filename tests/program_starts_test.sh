@@ -13,7 +13,9 @@ read -ra emulator <<<"${TRIANGLE_EMULATOR:-}"
 case " ${emulator[*]} " in *wine*)
 	mkdir -p "${WINEPREFIX:-$HOME/.wine}"
 	# Fails where a server runs already, as from a run just before.
-	wineserver -p30 </dev/null >/dev/null 2>&1 || true
+	# Without TMPDIR, as the emulator's command runs Wine: Debian 13's
+	# Wine 10 aborts wherever it is set.
+	env -u TMPDIR wineserver -p30 </dev/null >/dev/null 2>&1 || true
 	log=$(mktemp)
 	trap 'rm -f "$log"' EXIT
 	status=0
