@@ -41,8 +41,8 @@ cross="$test $(row "" 10)"
 cross_commands="$test_commands $(row "" 11)"
 release="$cross zip unzip gnupg elfutils reprotest diffoscope-minimal disorderfs faketime locales-all"
 release_commands="$cross_commands zip unzip gpg eu-strip reprotest diffoscope"
-chroots="mmdebstrap"
-chroots_commands="mmdebstrap"
+chroots="mmdebstrap cmake"
+chroots_commands="mmdebstrap cmake"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
