@@ -24,6 +24,9 @@ git init -q && git add -A && git -c user.name=CI -c user.email=ci@version.invali
 old=$(cmake -P packaging/version.cmake)
 IFS=. read -r major minor patch <<<"$old"
 new=$major.$minor.$((patch + 1)) date=2099-06-30
+# A zone far from UTC, which needs no tzdata: the packages' dates are the
+# release's day in UTC, whatever the builder's zone.
+export TZ=XXX-14
 cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF >/dev/null
 cmake --build build >/dev/null
 echo "+ at $old; the bump: \"## $new - $date\" at the top of CHANGELOG.md"
