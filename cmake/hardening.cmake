@@ -2,15 +2,7 @@
 # presets switch on with TRIANGLE_HARDENING: the interface target
 # triangle_hardening carries it.  It reads no flag of the packager's and
 # probes nothing; a distribution builds without it and its own flags rule.
-#
-# GCC and Clang on ELF: the stack protector, stack clash protection,
-# fortified C library calls where glibc has them (musl has none) in the
-# optimised builds (it warns without optimisation), x86's control-flow
-# protection, read-only relocations bound at start, and PIE: -pie for a
-# dynamic program, -static-pie for a static one (TRIANGLE_LINK).  MinGW:
-# the format checks alone, since its stack protector and fortified
-# functions live in libssp, one more library, and Windows probes its
-# stacks anyway.
+# CONTRIBUTING.md gives the reasons for each flag, and for MinGW's few.
 add_library(triangle_hardening INTERFACE)
 if(NOT TRIANGLE_HARDENING OR MSVC)
   return()
