@@ -1,6 +1,4 @@
-// The exec floor: a run's system calls alone (write the prompt, read, write
-// the verdict, exit), with no C library and so no start-up code at all:
-// what the kernel's exec, the calls and the exit cost.  x86-64 Linux only.
+// The exec floor: a run's system calls, made from _start with no C library.
 #include <cstddef>
 
 namespace {
@@ -21,7 +19,6 @@ constexpr long sys_exit = 60;
 
 } // namespace
 
-// The kernel enters here, with no C library to call main.
 extern "C" [[noreturn]] void _start()
 {
 	static const char prompt[] = "Enter the three sides: ";

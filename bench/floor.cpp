@@ -1,7 +1,4 @@
-// The least a run with glibc can cost: a write, a read and a write, as the
-// checker makes them, with no reading rules and no checks, linked statically
-// and without hardening.  (The checker adds an lseek when it read more than it
-// used, to give the rest back to a shared file.)
+// The glibc floor: the program's write, read and write, and nothing more.
 #include <unistd.h>
 
 int main()

@@ -1,5 +1,4 @@
-// What a user might write first: stdio and scanf, unchecked as such code
-// usually is.  It is a yardstick, not a model.
+// What a user might write first: scanf, unchecked as such code usually is.
 // NOLINTBEGIN(cert-err33-c,cert-err34-c,clang-analyzer-security.insecureAPI.DeprecatedOrUnsafeBufferHandling)
 #include <cstdint>
 #include <cstdio>

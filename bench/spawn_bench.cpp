@@ -1,13 +1,9 @@
-// Times whole runs of programs, each spawned with a file as standard input
-// and standard output to /dev/null, round-robin so that drift in the
-// machine's speed falls on all alike.  hyperfine cannot redirect input
-// without a shell in between, whose start-up would dwarf a run this short.
-//
-//   spawn_bench RUNS INPUT PROGRAM...
-//
-// Prints a line per program: its path, then the mean and the median wall
-// time per run in microseconds.  (Peak memory is not taken here: a child of
-// posix_spawn inherits this process's high-water mark; use /usr/bin/time.)
+// spawn_bench RUNS INPUT PROGRAM...: runs each PROGRAM RUNS times, round-robin
+// so that drift in the machine's speed falls on all alike, on INPUT with
+// output to /dev/null, and prints a line each: path, mean and median wall time
+// of a run in microseconds.  Not hyperfine: it cannot redirect input without a
+// shell, whose start-up would dwarf a run this short.  No peak memory: a child
+// of posix_spawn inherits this process's high-water mark.
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -28,8 +24,7 @@
 
 namespace {
 
-// posix_spawn returns its error instead of setting errno, so the cause is
-// passed in.
+// Takes the error, since posix_spawn returns it instead of setting errno.
 [[noreturn]] void die(const std::string &what, int error)
 {
 	(void)std::fprintf(stderr, "spawn_bench: %s: %s\n", what.c_str(),
