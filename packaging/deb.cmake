@@ -3,8 +3,7 @@
 set(deb_name triangle-validity-by-sides)
 set(deb_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/${deb_name})
 set(deb_files ${CMAKE_CURRENT_BINARY_DIR}/packaging)
-# Who answers for the package, and the home page.  The defaults are
-# placeholders (example.org is reserved for that) for builds that are not
+# Placeholders (example.org is reserved for that) for builds that are not
 # releases; packaging/release passes the real ones.
 set(TRIANGLE_MAINTAINER "triangle_validity_by_sides maintainers <maintainers@example.org>"
   CACHE STRING "The Debian package's maintainer, as Name <address>")
@@ -13,8 +12,7 @@ set(TRIANGLE_URL "https://example.org/triangle_validity_by_sides"
 set(CPACK_PACKAGE_CONTACT "${TRIANGLE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TRIANGLE_URL}")
 
-# The copyright file in Debian's machine-readable format, its licence text
-# taken from LICENSE so that the two cannot differ.
+# The copyright file's licence text is LICENSE's, so the two cannot differ.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/copyright.in)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -25,9 +23,8 @@ string(REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REPLACE "\n" "\n " licence " ${licence}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ONLY)
 
-# The changelog: one entry, for this version, that points to CHANGELOG.md,
-# dated as Debian's are, which date(1) writes from the release's day.
-# Written only when it changes, so that an unchanged one is not gzipped
+# The changelog, dated as Debian's are, which date(1) writes from the
+# release's day, and written only when it changes, so that it is not gzipped
 # again.  Its own folder and a target of another name keep every generator
 # from taking the file and the target for one another.
 execute_process(COMMAND date -u -R -d ${triangle_release_date}
@@ -47,9 +44,8 @@ add_custom_command(OUTPUT ${changelog}
   DEPENDS ${deb_files}/changelog
   VERBATIM)
 add_custom_target(deb_changelog ALL DEPENDS ${changelog})
-# The copyright file, the changelog and the lintian override are the
-# project's .deb's alone: a plain install, as a distribution makes it,
-# holds only the program and its manual page.
+# These and the lintian override are the project's .deb's alone: a plain
+# install, as a distribution makes it, holds the program and its page only.
 install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc}
   COMPONENT deb EXCLUDE_FROM_ALL)
 set(CPACK_INSTALL_CMAKE_PROJECTS
@@ -72,7 +68,6 @@ if(static_override)
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
     RENAME ${deb_name} COMPONENT deb EXCLUDE_FROM_ALL)
 else()
-  # A dynamic program depends on the libraries it links.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 
@@ -83,8 +78,6 @@ standard input as whole numbers, and says whether they satisfy the
 triangle inequality.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# A cross build names its package's architecture, which CPack would
-# otherwise take from this machine: packaging/target passes it.
 set(CPACK_STRIP_FILES ON)
 # Folders as Debian's are, whatever the packager's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -1,11 +1,8 @@
-# Linux on another processor, with Debian's cross compilers
-# (g++-<triplet>, e.g. g++-riscv64-linux-gnu) and glibc: packaging/target
-# uses it for the rows of packaging/targets that name it, or by hand:
+# Linux on another processor, with Debian's g++-<triplet> and glibc:
 #   cmake -S . -B build-riscv64 -DTRIANGLE_TARGET=riscv64-linux-gnu
 #     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-cross.cmake
 # A static program runs under qemu-user without the target's libraries.
-set(TRIANGLE_TARGET "${TRIANGLE_TARGET}" CACHE STRING
-  "GNU triplet of the target, e.g. aarch64-linux-gnu")
+set(TRIANGLE_TARGET "${TRIANGLE_TARGET}" CACHE STRING "GNU triplet of the target, e.g. aarch64-linux-gnu")
 if(NOT TRIANGLE_TARGET)
   message(FATAL_ERROR "Set TRIANGLE_TARGET to the target's GNU triplet, e.g. -DTRIANGLE_TARGET=aarch64-linux-gnu")
 endif()
@@ -22,8 +19,6 @@ endif()
 set(CMAKE_C_COMPILER_TARGET ${TRIANGLE_TARGET})
 set(CMAKE_CXX_COMPILER_TARGET ${TRIANGLE_TARGET})
 
-# Libraries and headers from the target's tree only; programs from this
-# machine's.
 set(CMAKE_FIND_ROOT_PATH /usr/${TRIANGLE_TARGET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -1,11 +1,8 @@
-# Linux programs linked statically with musl, as the project ships them:
-# glibc's start-up probes the processor before main, which lengthens every
-# run (bench/README.md measures by how much).  Debian's GCC for the target (g++-<triplet>, also
-# natively: x86_64-linux-gnu-g++) compiles with its C++ library's headers,
-# which the program uses alone, and musl's C headers, and links musl's
-# libc.a (Debian's musl-dev:ARCH) and libgcc, with no C++ runtime library.
-# packaging/target uses it for the rows of packaging/targets that name it,
-# or by hand:
+# Linux programs linked statically with musl, as the project ships them.
+# Debian's GCC for the target (g++-<triplet>, natively x86_64-linux-gnu-g++)
+# compiles with its C++ library's headers, which the program uses alone, and
+# musl's C headers, and links musl's libc.a (Debian's musl-dev:ARCH) and
+# libgcc, with no C++ runtime library:
 #   cmake -S . -B build-musl -DTRIANGLE_TARGET=x86_64-linux-gnu
 #     -DTRIANGLE_LINK=static-pie -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-musl.cmake
 # Static programs only: musl-dev has no shared C library to link.
@@ -48,10 +45,9 @@ list(APPEND musl_flags -isystem ${musl_include} "'-D__GLIBC_PREREQ(major,minor)=
 list(JOIN musl_flags " " musl_flags)
 set(CMAKE_CXX_FLAGS_INIT "${musl_flags}")
 
-# musl's start files (rcrt1.o for a static PIE, crt1.o else, crti.o and
-# crtn.o) and its libc come first from its folder; GCC's own crtbegin and
-# crtend and libgcc stay.  The C driver links, since g++ would add
-# libstdc++: the program needs nothing of it.
+# musl's start files (rcrt1.o for a static PIE, else crt1.o) and libc come
+# first from its folder; GCC's crtbegin, crtend and libgcc stay.  The C
+# driver links, since g++ would add libstdc++, which the program never uses.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-B${musl_lib}/")
 set(CMAKE_CXX_LINK_EXECUTABLE
   "${CMAKE_C_COMPILER} <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")

@@ -1,7 +1,6 @@
-# 64-bit Windows with Debian's MinGW-w64 cross compilers, the POSIX-threads
-# variant (g++-mingw-w64-x86-64-posix):
-# packaging/target windows, or by hand: cmake -S . -B build-windows
-#     -DTRIANGLE_LINK=static -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
+# 64-bit Windows with Debian's g++-mingw-w64-x86-64-posix (POSIX threads):
+#   cmake -S . -B build-windows -DTRIANGLE_LINK=static
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
 # Linked statically, the program runs without MinGW's DLLs, under Wine too.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -10,8 +9,6 @@ set(CMAKE_C_COMPILER ${mingw}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw}-windres)
 
-# Libraries and headers from the target's tree only; programs from this
-# machine's.
 set(CMAKE_FIND_ROOT_PATH /usr/${mingw})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
