@@ -20,9 +20,8 @@ set -euo pipefail
 targets=$(dirname "$0")/packaging/targets
 
 # Debian packages, one list per use, and without apt the commands that
-# stand for them ("a|b": either will do; a path: a library's file).
-# GoogleTest is a library, not a command: cmake --preset test says if it is
-# missing.
+# stand for them ("a|b": either will do; a path: a library's file; no
+# GoogleTest, whose lack cmake --preset test reports).
 run="g++ cmake make"
 run_commands="c++|g++|clang++ cmake make|ninja"
 test="$run libgtest-dev groff-base man-db dpkg-dev file lintian python3"
@@ -31,8 +30,7 @@ lint="$test clang-format clang-tidy shellcheck"
 lint_commands="$test_commands clang-format clang-tidy shellcheck"
 bench="$run hyperfine time musl-dev"
 bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl/libc.a"
-# Column COLUMN (10, packages; 11, commands) of the row NAME, or of every
-# row.
+# Column COLUMN (10, packages; 11, commands) of the row NAME, or every row.
 row() { awk -v name="$1" -v column="$2" '!/^#/ && NF && (name == "" || $1 == name) {
 	gsub(",", " ", $column); print $column }' "$targets"; }
 builds="$test ninja-build clang"
