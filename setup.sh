@@ -79,9 +79,8 @@ if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
 fi
 
 # Whether the package NAME, or NAME:ARCH, is installed.  A plain NAME is
-# this machine's architecture's, or one for all: dpkg-query names every
-# architecture's musl-dev under the plain name, and a foreign one must not
-# stand in for the native one.
+# this machine's or all's: dpkg-query gives every architecture's musl-dev
+# that name, and a foreign one must not stand in for the native one.
 native=$(dpkg --print-architecture)
 is_installed() {
 	# shellcheck disable=SC2016 # dpkg-query's fields, not the shell's
@@ -109,8 +108,7 @@ for arch in $(printf '%s\n' "${missing[@]}" | sed -n 's/.*://p' | sort -u); do
 	dpkg --print-foreign-architectures | grep -qx "$arch" || "${as_root[@]}" dpkg --add-architecture "$arch"
 done
 echo "setup.sh: installing ${missing[*]}"
-# Recommended packages stay out: wine64's wine32 would bring in i386's
-# whole Wine, which the tests, running Wine's 64-bit loader, never use.
+# Not what they recommend: wine64's wine32 would bring in i386's whole Wine.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq update </dev/null
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -qq -o DPkg::Lock::Timeout=600 \
 	install -y --no-install-recommends "${missing[@]}" </dev/null >/dev/null

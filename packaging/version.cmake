@@ -1,10 +1,8 @@
 # The version's one home: CHANGELOG.md's newest release heading,
-# "## X.Y.Z - YYYY-MM-DD", below an "## Unreleased" heading if there is
-# one.  CMakeLists.txt includes this before project(), so a release bump is
-# that heading alone; the packages take their date from it too, so that
-# each build of a commit gives the same bytes.  Sets triangle_version and
-# triangle_release_date; run as a script, it prints the version:
-#   cmake -P packaging/version.cmake
+# "## X.Y.Z - YYYY-MM-DD", below an "## Unreleased" heading if there is one.
+# The packages take their date from it too, so that each build of a commit
+# gives the same bytes.  Sets triangle_version and triangle_release_date;
+# run as a script (cmake -P packaging/version.cmake), it prints the version.
 get_filename_component(triangle_root ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(changelog_md ${triangle_root}/CHANGELOG.md)
 if(NOT CMAKE_SCRIPT_MODE_FILE)
