@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A hardened ELF program, checked in what the build made of it rather than
 # in how the build was told: its C library (glibc's note or none), its
-# headers (read-only relocations; bound at
-# start and a PIE unless LINK is static, a plain static program), the
-# stack protector's call in its own object file, and its compile line for
+# headers (read-only relocations; bound at start and a PIE unless LINK is
+# static, a plain static program), the stack protector's call in its own object file, and its compile line for
 # what leaves no trace in the program: stack clash protection, x86's
 # control-flow protection, and with glibc the fortified functions (every
 # copy the program makes has a bound that the compiler proves, so none
