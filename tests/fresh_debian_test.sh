@@ -37,7 +37,7 @@ mirror=${DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(LABEL) $(
 [ -n "$mirror" ] || fail "no Debian mirror among apt's sources here: set DEBIAN_MIRROR to one"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-tarball=$(packaging/source-tarball "$work")
+tarball=$(packaging/source-tarball --tree "$work")
 
 # What runs in the chroot, in the tree's copy: the two lines, as .ci/run
 # runs them, then the versions of the tools that they met.
