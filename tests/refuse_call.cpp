@@ -81,9 +81,9 @@ void add_machine(std::vector<sock_filter> &filter, const Calls &calls,
 	    static_cast<std::uint8_t>(numbers.size() + 2 + refusal_size)));
 	filter.push_back(load(nr));
 	for (std::size_t i = 0; i < numbers.size(); ++i)
-		filter.push_back(jump_if(static_cast<std::uint32_t>(numbers[i]),
-		                         static_cast<std::uint8_t>(
-		                             numbers.size() - i)));
+		filter.push_back(
+		    jump_if(static_cast<std::uint32_t>(numbers[i]),
+		            static_cast<std::uint8_t>(numbers.size() - i)));
 	filter.push_back(answer(SECCOMP_RET_ALLOW));
 	// The refusal: write(2) only on descriptor 1, with 0; poll with
 	// EINVAL.

@@ -16,7 +16,7 @@ namespace {
 
 struct RefusedCall {
 	const char *name;
-	const char *call;   // refuse_call's CALL
+	const char *call;    // refuse_call's CALL
 	bool nonblocking_in; // so that the program waits in poll(2)
 	const char *out;
 	const char *message;
