@@ -10,6 +10,7 @@
 #   test     build and run every test, the package's included
 #   lint     the format and lint checks of .ci/lint
 #   bench    bench/run
+#   coverage the coverage report, CONTRIBUTING.md's command
 #   builds   CI's other builds: Ninja and Clang
 #   cross    every row of packaging/targets, under qemu-user or Wine
 #   NAME     the row NAME of packaging/targets alone: packaging/target NAME
@@ -33,22 +34,25 @@ bench_commands="$run_commands hyperfine /usr/bin/time /usr/lib/x86_64-linux-musl
 # Column COLUMN (10, packages; 11, commands) of the row NAME, or every row.
 row() { awk -v name="$1" -v column="$2" '!/^#/ && NF && (name == "" || $1 == name) {
 	gsub(",", " ", $column); print $column }' "$targets"; }
+coverage="$test gcovr"
+coverage_commands="$test_commands gcovr"
 builds="$test ninja-build clang"
 builds_commands="$test_commands ninja clang++"
 cross="$test $(row "" 10)"
 cross_commands="$test_commands $(row "" 11)"
-release="$cross zip unzip gnupg gpgv elfutils reprotest diffoscope-minimal disorderfs faketime locales-all"
-release_commands="$cross_commands zip unzip gpg gpgv eu-strip reprotest diffoscope"
+# pgpdump: diffoscope's comparison of signatures.
+release="$cross zip unzip gnupg gpgv sqv elfutils reprotest diffoscope-minimal pgpdump disorderfs faketime locales-all"
+release_commands="$cross_commands zip unzip gpg gpgv sqv eu-strip reprotest diffoscope pgpdump"
 chroots="mmdebstrap cmake"
 chroots_commands="mmdebstrap cmake"
 
 uses=("${@:-run}")
 for use in "${uses[@]}"; do
 	case $use in
-	run | test | lint | bench | builds | cross | release | chroots) ;;
+	run | test | lint | bench | coverage | builds | cross | release | chroots) ;;
 	*)
 		if [ -z "$use" ] || [ -z "$(row "$use" 10)" ]; then
-			echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, builds, cross, release, chroots or a name of packaging/targets" >&2
+			echo "setup.sh: unknown use '$use'; choose from run, test, lint, bench, coverage, builds, cross, release, chroots or a name of packaging/targets" >&2
 			exit 2
 		fi
 		declare "$use=$test $(row "$use" 10)" "${use}_commands=$test_commands $(row "$use" 11)"

@@ -7,13 +7,14 @@
 # key, and tagged alone in another clone where it was committed already;
 # each other refusal and its reason (an untracked file, no maintainer, no
 # home page, a key that gpg does not hold, a tag signed by another key or
-# by none); then the set, which builds and tests every target, and its
-# check against the key.  Then reprotest
+# by none); then the set, made under a umask that lets nobody else read,
+# which builds and tests every target, and its check against the key.
+# Then reprotest
 # makes the set again from another clone of the tag, untested, with the
 # build's path, time, time zone, locale, umask, environment, home folder,
 # host name, kernel's name, processors and file order varied (not the
 # user and group, which needs a second user who holds the key): it must be
-# the tested set's bytes, and diffoscope shows any difference.
+# the tested set's bytes, and diffoscope's report shows any difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=tests/documented_command.sh
@@ -103,8 +104,8 @@ git -C "$clone" diff --cached --quiet ||
 	git tag -f "v$version" >/dev/null
 	refuses "a tag that is not signed" "is not signed by TRIANGLE_SIGNING_KEY"
 	git tag -f -s -u "$TRIANGLE_SIGNING_KEY" -m "Release $version" "v$version" >/dev/null
-	echo "+ $release_command"
-	bash -c "$release_command"
+	echo "+ $release_command    (with umask 077)"
+	(umask 077 && bash -c "$release_command")
 	echo "+ $check_command"
 	bash -c "$check_command"
 	# The tested set is reprotest's control: it makes the set again from
@@ -116,8 +117,12 @@ git -C "$clone" diff --cached --quiet ||
 	cp -a dist "$work/control/source-root/"
 	reprotest --verbosity 1 --store-dir "$work/sets" --control-build "$work/control" \
 		--variations=+all,-user_group --source-root "$work/again" \
-		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 ||
-		{ cat "$work/reprotest.log"; fail "reprotest made a set that differs, or failed; its log is above"; }
+		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 || {
+		cat "$work/reprotest.log"
+		! grep -q '^Traceback' "$work/reprotest.log" ||
+			fail "diffoscope or reprotest crashed, above, so no report shows what differs: is a tool missing (./setup.sh release)?"
+		fail "reprotest made a set that differs, or failed; its log, above, shows diffoscope's report"
+	}
 	grep -E '^(INFO:reprotest:build "|INFO:reprotest.build:|Reproduction)' "$work/reprotest.log"
 	echo "release_steps_test: a set of v$version made again, untested and varied, is the tested set's bytes"
 )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks every file of the release set in dist/, as it ships: each archive
 # and package unpacked; its program for the right machine, static, linked
-# with the C library its row's toolchain names, hardened
-# as the packages' are, and naming its version; each distinct manual page
+# with the C library its row's toolchain names, hardened as the packages'
+# are, stripped, and naming its version; each archive's members in name
+# order; dist/ readable by all; each distinct manual page
 # rendered once; the archives' documents for their holder, every link
 # leading beside them or to a URL; each .deb under lintian, with its
 # Homepage; the Windows zip's program with its version resource and its
@@ -11,7 +12,8 @@
 # With PUBLIC_KEY, a file of the releaser's public key: the set's
 # signing-key.asc is that key, the archives' README give its fingerprint,
 # and SHA256SUMS.asc and the tarball's signature are checked against it,
-# as are README.md's lines to check a download; without it, the README
+# as are README.md's lines to check a download and CONTRIBUTING.md's for
+# a packager; without it, the README
 # say that the set is unsigned.
 # Run from the root of the clone that made the set.
 #
@@ -56,6 +58,7 @@ check_linux_program() {
 	grep -Fq "Machine:                           $machine" <<<"$headers" ||
 		fail "$file: not for $machine"
 	! grep -Eq 'INTERP|\(NEEDED\)' <<<"$headers" || fail "$file: not static"
+	! readelf -S -W "$program" | grep -Eq '\] \.symtab +SYMTAB ' || fail "$file: not stripped: it has a symbol table"
 	grep -q GNU_RELRO <<<"$headers" || fail "$file: no GNU_RELRO segment"
 	if [ "$link" = static-pie ]; then
 		grep -Eq '^ *Type: +DYN ' <<<"$headers" || fail "$file: not a PIE"
@@ -99,6 +102,12 @@ check_archive() {
 	esac
 	diff <(printf "$folder/%s\\n" "$@" | sort) <(cd "$work/unpacked" && find . -type f | sed 's|^\./||' | sort) ||
 		fail "$archive does not hold exactly the files above, in $folder/"
+	# Its members in name order, whatever order the file system gave them.
+	case $archive in
+	*.zip) unzip -Z1 "dist/$archive" >"$work/members" ;;
+	*) tar -tzf "dist/$archive" >"$work/members" ;;
+	esac
+	LC_ALL=C sort -c "$work/members" || fail "$archive: its members are not in name order: $(tr '\n' ' ' <"$work/members")"
 	check_no_placeholder "$work/unpacked" "$archive"
 	! grep -q setup.sh "$work/unpacked/$folder/README.md" || fail "$archive: its README builds from source"
 	grep -q "^| $machine |" "$work/unpacked/$folder/README.md" || fail "$archive: its README does not name $machine"
@@ -199,7 +208,9 @@ exe=$work/unpacked/$folder/triangle_validity_by_sides.exe
 pe=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -Eq '^Magic[[:space:]]+020b' <<<"$pe" || fail "$folder.zip: the program is not PE32+"
 grep -Eq '^Subsystem[[:space:]]+0+3[[:space:]]' <<<"$pe" || fail "$folder.zip: the program is not a console program"
-x86_64-w64-mingw32-objdump -f "$exe" | grep -q 'architecture: i386:x86-64' || fail "$folder.zip: the program is not for x86-64"
+x86_64-w64-mingw32-objdump -f "$exe" >"$work/pe-file"
+grep -q 'architecture: i386:x86-64' "$work/pe-file" || fail "$folder.zip: the program is not for x86-64"
+! grep -q HAS_SYMS "$work/pe-file" || fail "$folder.zip: the program is not stripped: it has a symbol table"
 [ "$(sed -n 's/^\tDLL Name: //p' <<<"$pe" | sort | tr '\n' ' ')" = "KERNEL32.dll msvcrt.dll " ] ||
 	fail "$folder.zip: the program needs a DLL beside Windows' own"
 strings -el "$exe" | grep -A1 -x ProductVersion | grep -x "$version" >/dev/null ||
@@ -234,12 +245,18 @@ if [ -n "$key" ]; then
 	for said in "Good signature from" "WARNING: This key is not certified with a trusted signature!"; do
 		grep -F "$said" "$work/verify.log" >/dev/null || { cat "$work/verify.log"; fail "gpg --verify did not say: $said"; }
 	done
-	gpgv --keyring "$work/key.gpg" "dist/$name.tar.gz.asc" "dist/$name.tar.gz"
+	# CONTRIBUTING.md's lines for a packager, gpgv's and sqv's, in a copy.
+	mkdir "$work/packager" && cp "dist/$name.tar.gz" "dist/$name.tar.gz.asc" dist/signing-key.asc "$work/packager/"
+	(cd "$work/packager" && bash -ec "version=$version; $(documented_command ../CONTRIBUTING.md "packager verify")") ||
+		fail "CONTRIBUTING.md's lines to check the tarball's signature fail"
 	echo "SHA256SUMS.asc and the tarball's signature check"
 fi
 
 check_install_lines
 
+echo "+ dist/ and all in it readable by all"
+unreadable=$(find dist \( -type d ! -perm -a+rx \) -o ! -perm -a+r)
+[ -z "$unreadable" ] || fail "not readable by all: $unreadable"
 echo "+ dist/ holds these files and no others"
 listed=$(cd dist && find . -type f | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${files[@]}" | sort) - <<<"$listed" ||
