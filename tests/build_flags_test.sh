@@ -3,8 +3,8 @@
 # every flag the builder gave, CXXFLAGS on both and LDFLAGS on the link
 # line, and of their own only what plain CMake adds: the language
 # standard, warnings (no -Wformat or -Werror, which are hardening), the
-# version's definition, a build type's -O, -g and -DNDEBUG, the compiler's
-# output and dependency options, and on the link line the linker's
+# version's definition, the compiler's output and dependency options (no
+# build type's -O or -DNDEBUG: the builder's flags rule), and on the link line the linker's
 # dependency file that newer CMake (3.31) asks for.
 # Usage: build_flags_test.sh LOG CXXFLAGS LDFLAGS
 set -euo pipefail
@@ -16,7 +16,7 @@ fail() {
 	echo "build_flags_test: $*" >&2
 	exit 1
 }
-own='^(-std=(c|gnu)\+\+20|-W[a-z][a-z-]*|-DTRIANGLE_VERSION=.*|-O[0-3gs]?|-g|-DNDEBUG|-MD)$'
+own='^(-std=(c|gnu)\+\+20|-W[a-z][a-z-]*|-DTRIANGLE_VERSION=.*|-MD)$'
 not_own='^-W(format|error)'
 own_link='^-Wl,--dependency-file=CMakeFiles/triangle_validity_by_sides\.dir/link\.d$'
 

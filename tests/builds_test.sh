@@ -5,9 +5,11 @@
 #                 lines hold no flag of the project's but the language
 #                 standard and warnings; without GoogleTest, configure says
 #                 what it leaves out, Make builds with no circular
-#                 dependency, the tests that need no GoogleTest run, and
-#                 DESTDIR gets the program and its manual page alone; the
-#                 test preset stops instead.  A plain Ninja build.  And the
+#                 dependency, ctest fails naming GoogleTest, and DESTDIR
+#                 gets the program and its manual page alone; the test
+#                 preset stops instead.  With CXXFLAGS and no build type,
+#                 the program and the tests take no -O but the
+#                 packager's; with neither, the program is optimised.  A plain Ninja build.  And the
 #                 one source file compiled alone, which works and carries
 #                 no version.
 #   multi-config  With Ninja Multi-Config and only Debug built, the package
@@ -46,19 +48,52 @@ answers() {
 	[ "$out" = "$yes_out" ] || fail "$(printf '%s wrote %q, not %q' "$1" "$out" "$yes_out")"
 }
 
+# Configures with COMMAND..., with GoogleTest: in compile_commands.json
+# the program's compile line, and with -O2 alone each test's too, holds
+# only the -O that WANTED matches, and no -DNDEBUG.
+optimisations() {
+	local what=$1 wanted=$2
+	shift 2
+	echo "+ $*"
+	"$@" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/log" 2>&1 || { cat "$work/log"; fail "configure failed"; }
+	python3 - "${*: -1}/compile_commands.json" "$wanted" "$what" <<'EOF_PY'
+import json, re, shlex, sys
+path, wanted, what = sys.argv[1:]
+lines = [entry for entry in json.load(open(path)) if "/bench/" not in entry["file"]]
+program = [e for e in lines if e["file"].endswith("/triangle_validity_by_sides.cpp")]
+tests = [e for e in lines if "/tests/" in e["file"]]
+if not program or not tests:
+    sys.exit(f"builds_test: {path} lacks the program's compile line or the tests'")
+for entry in program + (tests if wanted == "-O2" else []):
+    words = shlex.split(entry["command"])
+    levels = [w for w in words if re.fullmatch(r"-O.*", w)]
+    if not levels or any(not re.fullmatch(wanted, w) for w in levels) or "-DNDEBUG" in words and wanted == "-O2":
+        sys.exit(f"builds_test: with {what}, {entry['file']} is compiled with {' '.join(levels) or 'no -O'}"
+                 f"{' and -DNDEBUG' if '-DNDEBUG' in words else ''}, not {wanted} alone: {entry['command']}")
+print(f"with {what}: {wanted} alone on the program's compile line" + (", and the tests'" if wanted == "-O2" else ""))
+EOF_PY
+}
+
 build=$work/build
 case ${1:-} in
 plain)
 	echo "+ cmake -S . -B plain -DCMAKE_CXX_FLAGS=-O2 -DCMAKE_VERBOSE_MAKEFILE=ON, without GoogleTest"
 	cmake -S . -B "$work/plain" -DCMAKE_CXX_FLAGS=-O2 -DCMAKE_VERBOSE_MAKEFILE=ON \
-		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/log"
-	grep -F 'cli_test and unix_test left out' "$work/log" || fail "configure did not say that it leaves out cli_test and unix_test"
+		-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/log" 2>&1 || { cat "$work/log"; fail "configure failed"; }
+	grep -F 'GoogleTest was not found when this build was configured' "$work/log" ||
+		fail "configure did not warn that GoogleTest is missing"
 	cmake --build "$work/plain" >"$work/plain.log" 2>&1 || { cat "$work/plain.log"; fail "the Make build failed"; }
 	! grep -F Circular "$work/plain.log" || fail "make dropped a circular dependency"
 	bash tests/build_flags_test.sh "$work/plain.log" -O2 ""
 	answers "$work/plain/triangle_validity_by_sides"
-	echo "+ ctest: the tests that need no GoogleTest"
-	ctest --test-dir "$work/plain" --output-on-failure --no-tests=error
+	echo "+ ctest, which must fail without GoogleTest, and name it"
+	if ctest --test-dir "$work/plain" >"$work/log" 2>&1; then
+		cat "$work/log"
+		fail "ctest passed without GoogleTest"
+	fi
+	grep -F 'black_box_tests_need_GoogleTest' "$work/log" || { cat "$work/log"; fail "ctest failed without naming GoogleTest"; }
+	optimisations "packager's CXXFLAGS='-O2 -g'" "-O2" env CXXFLAGS='-O2 -g' cmake -S . -B "$work/flags"
+	optimisations "no flags" "-O2|-O3" env -u CXXFLAGS -u LDFLAGS cmake -S . -B "$work/no-flags"
 	DESTDIR=$work/root cmake --install "$work/plain" >/dev/null
 	[ "$(cd "$work/root" && find . ! -type d | sort)" = "$(printf '%s\n' ./usr/local/bin/triangle_validity_by_sides \
 		./usr/local/share/man/man1/triangle_validity_by_sides.1.gz)" ] ||

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# README.md's run line and test line on Debian releases newer than the
-# build machine's, each as a new user meets it: in a minbase chroot that
-# mmdebstrap makes from Debian's mirror (DEBIAN_MIRROR, or else the one
-# this machine's apt uses), holding nothing but the tracked files as they
-# stand in the tree, so that setup.sh must install with the chroot's apt
-# all that the lines need.  The run line, given 3 4 5, must end with the
-# verdict, and then the test line must pass, run as .ci/run's readme-run
+# README.md's run line and test line on Debian releases, each as a new
+# user meets it: in a minbase chroot that mmdebstrap makes from Debian's
+# mirror (DEBIAN_MIRROR, or else the one this machine's apt uses), holding
+# nothing but the tree as it stands (packaging/source-tarball --tree), so
+# that setup.sh must install with the chroot's apt all that the lines
+# need.  First, with only what ./setup.sh installs to build, plain CMake
+# without GoogleTest: configure and build pass, ctest fails naming
+# GoogleTest, and -DBUILD_TESTING=OFF builds.  The run line, given 3 4 5,
+# must end with the verdict, and then the test line must pass, run as .ci/run's readme-run
 # and readme-test parts run them, the terminal tests at a pseudo-terminal
 # of the chroot's own.  One chroot a release, made once; a failure shows
 # the end of its log.  It needs root, for the chroot and its mounts, and
@@ -15,10 +17,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The releases tested by default: Debian's newest stable and its
-# development release, on which the tools are newer than the build
-# machine's Debian 12.
-suites=(trixie unstable)
+# The releases tested by default: the build machine's Debian 12, the
+# oldest supported, Debian's newest stable and its development release.
+suites=(bookworm trixie unstable)
 if (($#)); then
 	suites=("$@")
 fi
@@ -28,7 +29,7 @@ fail() {
 	exit 1
 }
 [ "$(id -u)" = 0 ] || fail "run as root: the chroot and its mounts need it"
-command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: ./setup.sh release installs it"
+command -v mmdebstrap >/dev/null || fail "mmdebstrap not found: ./setup.sh chroots installs it"
 # shellcheck source=/dev/null
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 # shellcheck disable=SC2016 # apt-get expands them
@@ -43,7 +44,20 @@ tarball=$(packaging/source-tarball --tree "$work")
 # runs them, then the versions of the tools that they met.
 cat >"$work/lines.sh" <<'EOF'
 set -euo pipefail
-bash /src/tests/readme_lines.sh run test
+cd /src
+echo "+ ./setup.sh, then plain CMake's configure, build and ctest without GoogleTest"
+./setup.sh
+cmake -S . -B /tmp/plain >/tmp/plain.log && cmake --build /tmp/plain >>/tmp/plain.log ||
+	{ cat /tmp/plain.log; echo "without GoogleTest, the plain build failed"; exit 1; }
+if ctest --test-dir /tmp/plain >/tmp/ctest.log 2>&1; then
+	cat /tmp/ctest.log
+	echo "without GoogleTest, ctest passed"
+	exit 1
+fi
+grep -F GoogleTest /tmp/ctest.log >/dev/null || { cat /tmp/ctest.log; echo "ctest failed without naming GoogleTest"; exit 1; }
+cmake -S . -B /tmp/off -DBUILD_TESTING=OFF >/dev/null && cmake --build /tmp/off >/dev/null
+echo "without GoogleTest: the plain build builds, ctest fails on $(grep -o 'black_box_tests_need_GoogleTest' /tmp/ctest.log | head -n 1), -DBUILD_TESTING=OFF builds"
+bash tests/readme_lines.sh run test
 echo "versions: $(g++ --version | head -n 1); $(cmake --version | head -n 1); lintian $(lintian --print-version)"
 EOF
 
@@ -70,7 +84,7 @@ for suite in "${suites[@]}"; do
 			CTEST_PARALLEL_LEVEL="$1" bash /lines.sh' \
 		"$root" "${CTEST_PARALLEL_LEVEL:-$(nproc)}" >>"$log" 2>&1 ||
 		{ tail -n 60 "$log"; fail "README's lines failed on $suite; the log's end is above"; }
-	grep -E '^the run line: |tests passed|^versions: ' "$log" | sed "s/^/$suite: /"
+	grep -E '^without GoogleTest: |^the run line: |tests passed|^versions: ' "$log" | sed "s/^/$suite: /"
 	rm -rf "$root"
 done
 echo "fresh_debian_test: README's run and test lines pass on ${suites[*]}"
