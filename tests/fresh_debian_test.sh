@@ -6,12 +6,12 @@
 # that setup.sh must install with the chroot's apt all that the lines
 # need.  First, with only what ./setup.sh installs to build, plain CMake
 # without GoogleTest: configure and build pass, ctest fails naming
-# GoogleTest, and -DBUILD_TESTING=OFF builds.  The run line, given 3 4 5,
-# must end with the verdict, and then the test line must pass, run as .ci/run's readme-run
-# and readme-test parts run them, the terminal tests at a pseudo-terminal
-# of the chroot's own.  One chroot a release, made once; a failure shows
-# the end of its log.  It needs root, for the chroot and its mounts, and
-# reaches the mirror.
+# GoogleTest, and -DBUILD_TESTING=OFF builds.  Then the run line, given
+# 3 4 5, must end with the verdict, and the test line must pass, run as
+# .ci/run's readme-run and readme-test parts run them, the terminal tests
+# at a pseudo-terminal of the chroot's own.  One chroot a release, made
+# once; a failure shows the end of its log.  It needs root, for the chroot
+# and its mounts, and reaches the mirror.
 #
 #   tests/fresh_debian_test.sh [SUITE...]   (no suite: those below)
 set -euo pipefail

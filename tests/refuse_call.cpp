@@ -41,7 +41,6 @@ struct Calls {
 constexpr Calls x86_64{AUDIT_ARCH_X86_64, 1, 7, 271, -1};
 constexpr Calls i386{AUDIT_ARCH_I386, 4, 168, 309, 414};
 
-// NOLINTBEGIN(hicpp-signed-bitwise): the BPF macros are the kernel's.
 sock_filter load(std::uint32_t offset)
 {
 	return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset);
@@ -56,7 +55,6 @@ sock_filter answer(std::uint32_t action)
 {
 	return BPF_STMT(BPF_RET | BPF_K, action);
 }
-// NOLINTEND(hicpp-signed-bitwise)
 
 constexpr std::uint32_t nr = offsetof(seccomp_data, nr);
 constexpr std::uint32_t arch = offsetof(seccomp_data, arch);
@@ -103,8 +101,8 @@ int main(int argc, char **argv)
 {
 	if (argc < 3 || (std::string_view(argv[1]) != "poll" &&
 	                 std::string_view(argv[1]) != "write")) {
-		std::fputs("usage: refuse_call poll|write PROGRAM [ARG...]\n",
-		           stderr);
+		(void)std::fputs(
+		    "usage: refuse_call poll|write PROGRAM [ARG...]\n", stderr);
 		return 2;
 	}
 	const bool refuse_write = std::string_view(argv[1]) == "write";
@@ -118,12 +116,12 @@ int main(int argc, char **argv)
 	// Without privileges, a filter needs no_new_privs first.
 	if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
 	    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
-		std::fprintf(stderr, "refuse_call: seccomp: %s\n",
-		             std::strerror(errno));
+		(void)std::fprintf(stderr, "refuse_call: seccomp: %s\n",
+		                   std::strerror(errno));
 		return 2;
 	}
 	execvp(argv[2], argv + 2);
-	std::fprintf(stderr, "refuse_call: %s: %s\n", argv[2],
-	             std::strerror(errno));
+	(void)std::fprintf(stderr, "refuse_call: %s: %s\n", argv[2],
+	                   std::strerror(errno));
 	return 2;
 }
