@@ -24,9 +24,8 @@ string(REPLACE "\n" "\n " licence " ${licence}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${deb_files}/copyright @ONLY)
 
 # The changelog, dated as Debian's are, which date(1) writes from the
-# release's day, and written only when it changes, so that it is not gzipped
-# again.  Its own folder and a target of another name keep every generator
-# from taking the file and the target for one another.
+# release's day, and compressed only when the .deb's part is installed, so
+# that a distribution's build makes nothing that only this .deb needs.
 execute_process(COMMAND date -u -R -d ${triangle_release_date}
   OUTPUT_VARIABLE deb_date OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -38,16 +37,15 @@ file(CONFIGURE OUTPUT ${deb_files}/changelog CONTENT "${deb_name} (${PROJECT_VER
 
  -- ${TRIANGLE_MAINTAINER}  ${deb_date}
 ")
-set(changelog ${deb_files}/changelog.gz)
-add_custom_command(OUTPUT ${changelog}
-  COMMAND ${GZIP} -9 -n -c ${deb_files}/changelog > ${changelog}
-  DEPENDS ${deb_files}/changelog
-  VERBATIM)
-add_custom_target(deb_changelog ALL DEPENDS ${changelog})
 # These and the lintian override are the project's .deb's alone: a plain
 # install, as a distribution makes it, holds the program and its page only.
-install(FILES ${deb_files}/copyright ${changelog} DESTINATION ${deb_doc}
-  COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${deb_files}/copyright DESTINATION ${deb_doc} COMPONENT deb EXCLUDE_FROM_ALL)
+install(CODE "
+  set(changelog \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${deb_doc}/changelog.gz\")
+  execute_process(COMMAND \"${GZIP}\" -9 -n -c \"${deb_files}/changelog\"
+    OUTPUT_FILE \"\${changelog}\" COMMAND_ERROR_IS_FATAL ANY)
+  file(CHMOD \"\${changelog}\" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+" COMPONENT deb EXCLUDE_FROM_ALL)
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")

@@ -76,14 +76,17 @@ cp "$work/CHANGELOG.md" CHANGELOG.md
 zcat build/triangle_validity_by_sides.1.gz | head -n 1 |
 	grep -F " $date \"triangle_validity_by_sides $new\"" ||
 	fail "the manual page's header lacks the new release's date and version"
-zcat build/packaging/changelog.gz | head -n 1 | grep -Fx "triangle-validity-by-sides ($new) unstable; urgency=medium" ||
-	fail "the Debian changelog is not for $new"
-# The date as Debian's changelogs write it.
-zcat build/packaging/changelog.gz | grep -F " -- " | grep -F "  Tue, 30 Jun 2099 00:00:00 +0000" ||
-	fail "the Debian changelog's date is not Tue, 30 Jun 2099"
+[ ! -e build/packaging/changelog.gz ] || fail "the build made the .deb's changelog.gz, which only cpack needs"
 cpack -G DEB --config build/CPackConfig.cmake -B "$work/deb" >/dev/null
 deb=$(echo "$work/deb/triangle-validity-by-sides_${new}_"*.deb)
 [ -f "$deb" ] || fail "no triangle-validity-by-sides_${new}_*.deb"
+dpkg-deb -x "$deb" "$work/deb/files"
+changelog=$work/deb/files/usr/share/doc/triangle-validity-by-sides/changelog.gz
+zcat "$changelog" | head -n 1 | grep -Fx "triangle-validity-by-sides ($new) unstable; urgency=medium" ||
+	fail "the Debian changelog is not for $new"
+# The date as Debian's changelogs write it.
+zcat "$changelog" | grep -F " -- " | grep -F "  Tue, 30 Jun 2099 00:00:00 +0000" ||
+	fail "the Debian changelog's date is not Tue, 30 Jun 2099"
 echo "+ lintian --pedantic $(basename "$deb")"
 lintian --allow-root --pedantic --fail-on error,warning,pedantic "$deb"
 
