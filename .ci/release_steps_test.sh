@@ -17,8 +17,8 @@
 # the tested set's bytes, and diffoscope's report shows any difference.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=tests/documented_command.sh
-. tests/documented_command.sh
+# shellcheck source=packaging/documented_command.sh
+. packaging/documented_command.sh
 
 fail() {
 	echo "release_steps_test: $*" >&2

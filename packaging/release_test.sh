@@ -17,11 +17,11 @@
 # say that the set is unsigned.
 # Run from the root of the clone that made the set.
 #
-#   tests/release_test.sh [PUBLIC_KEY]
+#   packaging/release_test.sh [PUBLIC_KEY]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# shellcheck source=tests/documented_command.sh
-. tests/documented_command.sh
+# shellcheck source=packaging/documented_command.sh
+. packaging/documented_command.sh
 key=${1:+$(realpath "$1")}
 
 fail() {

@@ -23,7 +23,7 @@
 #                 which the release's 32-bit programs use, is always 64.
 #                 Static, so that it runs without i386's C library, as the
 #                 x86-64 kernel runs i386's programs.
-# Usage: tests/builds_test.sh plain|multi-config|clang|i386-glibc
+# Usage: .ci/builds_test.sh plain|multi-config|clang|i386-glibc
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,7 +84,7 @@ plain)
 		fail "configure did not warn that GoogleTest is missing"
 	cmake --build "$work/plain" >"$work/plain.log" 2>&1 || { cat "$work/plain.log"; fail "the Make build failed"; }
 	! grep -F Circular "$work/plain.log" || fail "make dropped a circular dependency"
-	bash tests/build_flags_test.sh "$work/plain.log" -O2 ""
+	bash .ci/build_flags_test.sh "$work/plain.log" -O2 ""
 	answers "$work/plain/triangle_validity_by_sides"
 	echo "+ ctest, which must fail without GoogleTest, and name it"
 	if ctest --test-dir "$work/plain" >"$work/log" 2>&1; then
