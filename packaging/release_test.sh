@@ -111,9 +111,11 @@ check_archive() {
 	check_no_placeholder "$work/unpacked" "$archive"
 	! grep -q setup.sh "$work/unpacked/$folder/README.md" || fail "$archive: its README builds from source"
 	grep -q "^| $machine |" "$work/unpacked/$folder/README.md" || fail "$archive: its README does not name $machine"
-	grep -Fx -f <(documented_command README.md install) "$work/unpacked/$folder/README.md" |
-		cmp -s - <(documented_command README.md install) ||
-		fail "$archive: its README does not give README.md's install lines"
+	for lines in install "user install"; do
+		grep -Fx -f <(documented_command README.md "$lines") "$work/unpacked/$folder/README.md" |
+			cmp -s - <(documented_command README.md "$lines") ||
+			fail "$archive: its README does not give README.md's $lines lines"
+	done
 	if [ -n "$key" ]; then
 		grep -F "\`$fingerprint\`" "$work/unpacked/$folder/README.md" >/dev/null ||
 			fail "$archive: its README does not give the key's fingerprint, $fingerprint"
@@ -129,28 +131,36 @@ check_archive() {
 }
 
 # README.md's lines to unpack the x86-64 archive and install from it, as
-# written, as root, with a /usr/local of their own (a tmpfs in a mount
-# namespace), so that this machine keeps its own: then the program on PATH
-# gives its verdict and man finds its page.
+# written, each in a folder of its own, so that this machine keeps its own
+# programs: then the program on PATH gives its verdict and man finds its
+# page where the lines put them.  The lines for you alone, with a home of
+# their own; the lines for every user as root without sudo, as `$(command
+# -v sudo)` allows, with a /usr/local of their own (a tmpfs in a mount
+# namespace, in a user namespace of its own where this is not root).
 check_install_lines() {
-	local lines
-	if [ "$(id -u)" != 0 ]; then
-		echo "release_test: not root, so README.md's install lines were not run"
-		return
-	fi
-	echo "+ README.md's unpack and install lines, on a /usr/local of their own"
-	lines=$(documented_command README.md unpack && documented_command README.md install)
-	mkdir "$work/user"
+	local lines=$1 as_root=() tools=$work/tools
+	echo "+ README.md's unpack and $lines lines"
+	rm -rf "$work/user" "$work/own-home" && mkdir "$work/user" "$work/own-home"
 	cp dist/*-x86_64-linux.tar.gz "$work/user/"
+	mkdir -p "$tools"
+	for tool in tar gzip install; do ln -sf "$(command -v "$tool")" "$tools/"; done
+	[ "$(id -u)" = 0 ] || as_root=(--map-root-user)
 	# shellcheck disable=SC2016 # the inner shell expands them
-	unshare --mount -- sh -ec 'mount -t tmpfs tmpfs /usr/local && cd "$1" && bash -ec "$2" &&
-		printf "3 4 5" | env PATH=/usr/local/bin:/usr/bin:/bin triangle_validity_by_sides && echo &&
-		man -w triangle_validity_by_sides' _ "$work/user" "$lines" >"$work/install.log" 2>&1 ||
-		{ cat "$work/install.log"; fail "README.md's install lines fail"; }
+	unshare "${as_root[@]}" --mount -- sh -ec '
+		[ "$3" = "user install" ] || mount -t tmpfs tmpfs /usr/local
+		cd "$1" && env HOME="$4" PATH="$5" "$(command -v bash)" -ec "$2"
+		PATH=$4/.local/bin:/usr/local/bin:/usr/bin:/bin
+		printf "3 4 5" | env HOME="$4" PATH="$PATH" triangle_validity_by_sides && echo
+		env HOME="$4" PATH="$PATH" man -w triangle_validity_by_sides' \
+		_ "$work/user" "$(documented_command README.md unpack && documented_command README.md "$lines")" "$lines" \
+		"$work/own-home" "$tools" >"$work/install.log" 2>&1 ||
+		{ cat "$work/install.log"; fail "README.md's $lines lines fail, or cannot be tried (user namespaces off? run as root)"; }
 	cat "$work/install.log"
+	page=/usr/local/share/man/man1/triangle_validity_by_sides.1
+	[ "$lines" != "user install" ] || page=$work/own-home/.local/share/man/man1/triangle_validity_by_sides.1
 	if ! grep -Fx "Enter the three sides: The side lengths satisfy the triangle inequality." "$work/install.log" >/dev/null ||
-		! grep -Fx /usr/local/share/man/man1/triangle_validity_by_sides.1 "$work/install.log" >/dev/null; then
-		fail "after README.md's install lines, the program or its page is not where they put it"
+		! grep -Fx "$page" "$work/install.log" >/dev/null; then
+		fail "after README.md's $lines lines, the program or its page ($page) is not where they put it"
 	fi
 }
 
@@ -252,7 +262,8 @@ if [ -n "$key" ]; then
 	echo "SHA256SUMS.asc and the tarball's signature check"
 fi
 
-check_install_lines
+check_install_lines install
+check_install_lines "user install"
 
 echo "+ dist/ and all in it readable by all"
 unreadable=$(find dist \( -type d ! -perm -a+rx \) -o ! -perm -a+r)
