@@ -120,7 +120,7 @@ git -C "$clone" diff --cached --quiet ||
 		"packaging/release --untested" 'dist/*' >"$work/reprotest.log" 2>&1 || {
 		cat "$work/reprotest.log"
 		! grep -q '^Traceback' "$work/reprotest.log" ||
-			fail "diffoscope or reprotest crashed, above, so no report shows what differs: is a tool missing (./setup.sh release)?"
+			fail "reprotest or diffoscope failed with a traceback, above, so no report shows what differs"
 		fail "reprotest made a set that differs, or failed; its log, above, shows diffoscope's report"
 	}
 	grep -E '^(INFO:reprotest:build "|INFO:reprotest.build:|Reproduction)' "$work/reprotest.log"
