@@ -28,6 +28,15 @@ trap 'rm -rf "$work"' EXIT
 # shellcheck source=/dev/null
 system=$(. /etc/os-release && echo "${PRETTY_NAME:-$ID}")
 
+# Plain CMake's configure and build into FOLDER, with the options given;
+# what they said shows only if they fail.
+plain_build() {
+	local folder=$1
+	shift
+	{ cmake -S . -B "$folder" "$@" && cmake --build "$folder"; } >"$work/log" 2>&1 ||
+		{ cat "$work/log"; fail "the plain build with ${*:-no options} failed"; }
+}
+
 yes_out="Enter the three sides: The side lengths satisfy the triangle inequality."
 for line; do
 	case $line in
@@ -36,16 +45,14 @@ for line; do
 		./setup.sh
 		without=()
 		[ ! -e /usr/include/gtest/gtest.h ] || without=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
-		{ cmake -S . -B "$work/plain" "${without[@]}" && cmake --build "$work/plain"; } >"$work/log" 2>&1 ||
-			{ cat "$work/log"; fail "without GoogleTest, the plain build failed"; }
+		plain_build "$work/plain" "${without[@]}"
 		if ctest --test-dir "$work/plain" >"$work/log" 2>&1; then
 			cat "$work/log"
 			fail "without GoogleTest, ctest passed"
 		fi
 		grep -F black_box_tests_need_GoogleTest "$work/log" >/dev/null ||
 			{ cat "$work/log"; fail "without GoogleTest, ctest failed without naming GoogleTest"; }
-		{ cmake -S . -B "$work/off" -DBUILD_TESTING=OFF "${without[@]}" && cmake --build "$work/off"; } >"$work/log" 2>&1 ||
-			{ cat "$work/log"; fail "with -DBUILD_TESTING=OFF, the build failed"; }
+		plain_build "$work/off" -DBUILD_TESTING=OFF "${without[@]}"
 		echo "readme: $system: without GoogleTest, the plain build builds, ctest fails on black_box_tests_need_GoogleTest, -DBUILD_TESTING=OFF builds"
 		;;
 	run)

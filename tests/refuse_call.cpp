@@ -46,9 +46,13 @@ sock_filter load(std::uint32_t offset)
 	return BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offset);
 }
 
-sock_filter jump_if(std::uint32_t value, std::uint8_t skip)
+// Goes on IF_EQUAL or IF_NOT instructions later, as the loaded word is
+// VALUE or not.
+sock_filter jump(std::uint32_t value, std::size_t if_equal, std::size_t if_not)
 {
-	return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, skip, 0);
+	return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value,
+	                static_cast<std::uint8_t>(if_equal),
+	                static_cast<std::uint8_t>(if_not));
 }
 
 sock_filter answer(std::uint32_t action)
@@ -71,28 +75,25 @@ void add_machine(std::vector<sock_filter> &filter, const Calls &calls,
 	else
 		numbers = {calls.poll, calls.ppoll, calls.ppoll_time64};
 	std::erase(numbers, -1);
-	const std::size_t refusal_size = refuse_write ? 4 : 1;
-	// Skips the rest of this machine's rules unless the arch is its own.
-	filter.push_back(load(arch));
-	filter.push_back(BPF_JUMP(
-	    BPF_JMP | BPF_JEQ | BPF_K, calls.arch, 0,
-	    static_cast<std::uint8_t>(numbers.size() + 2 + refusal_size)));
-	filter.push_back(load(nr));
-	for (std::size_t i = 0; i < numbers.size(); ++i)
-		filter.push_back(
-		    jump_if(static_cast<std::uint32_t>(numbers[i]),
-		            static_cast<std::uint8_t>(numbers.size() - i)));
-	filter.push_back(answer(SECCOMP_RET_ALLOW));
 	// The refusal: write(2) only on descriptor 1, with 0; poll with
 	// EINVAL.
-	if (refuse_write) {
-		filter.push_back(load(first_arg));
-		filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 1, 1, 0));
-		filter.push_back(answer(SECCOMP_RET_ALLOW));
-		filter.push_back(answer(SECCOMP_RET_ERRNO | 0));
-	} else {
-		filter.push_back(answer(SECCOMP_RET_ERRNO | EINVAL));
-	}
+	std::vector<sock_filter> refusal;
+	if (refuse_write)
+		refusal = {load(first_arg), jump(1, 1, 0),
+		           answer(SECCOMP_RET_ALLOW),
+		           answer(SECCOMP_RET_ERRNO | 0)};
+	else
+		refusal = {answer(SECCOMP_RET_ERRNO | EINVAL)};
+	// Skips the rest of this machine's rules unless the arch is its own.
+	filter.push_back(load(arch));
+	filter.push_back(
+	    jump(calls.arch, 0, numbers.size() + 2 + refusal.size()));
+	filter.push_back(load(nr));
+	for (std::size_t i = 0; i < numbers.size(); ++i)
+		filter.push_back(jump(static_cast<std::uint32_t>(numbers[i]),
+		                      numbers.size() - i, 0));
+	filter.push_back(answer(SECCOMP_RET_ALLOW));
+	filter.insert(filter.end(), refusal.begin(), refusal.end());
 }
 
 } // namespace
